@@ -15,3 +15,4 @@ function(quillstone_check_service_origin origin)
     endif()
   endif()
 endfunction()
+

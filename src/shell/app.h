@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "config/shell_config.h"
+#include "runtime/result.h"
+#include "shell/app_handle.h"
+#include "shell/service.h"
+
+namespace quillstone::shell {
+
+class App;
+
+using SetupStep = std::function<Result<void>(App& app)>;
+
+// The running application: owns the windows, the services and the event bus.
+class App {
+ public:
+  explicit App(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+
+  [[nodiscard]] AppHandle handle() const { return AppHandle(core_); }
+
+  // Runs the event loop on the main thread. The set-up step runs once when
+  // the loop is ready; the process ends inside the loop (status 0 when the
+  // last window closes, 101 when the set-up step fails). Never returns.
+  [[noreturn]] void run();
+
+ private:
+  std::shared_ptr<AppCore> core_;
+};
+
+class AppBuilder {
+ public:
+  AppBuilder();
+
+  // Services are initialised in installation order when the app is built.
+  AppBuilder& install(std::unique_ptr<Service> service);
+  AppBuilder& setup(SetupStep step);
+
+  // Creates the toolkit application, registers it, initialises the services.
+  [[nodiscard]] Result<App> build(config::ShellConfig config);
+
+ private:
+  std::vector<std::unique_ptr<Service>> services_;
+  SetupStep setup_;
+};
+
+}  // namespace quillstone::shell

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <typeindex>
+
+#include "runtime/result.h"
+#include "shell/event_bus.h"
+#include "shell/service.h"
+#include "shell/webview_window.h"
+
+namespace quillstone::config {
+struct ShellConfig;
+}
+
+namespace quillstone::shell {
+
+class AppCore;
+
+// A cheap, cloneable reference to the running application, usable from any
+// thread. Windows are reached by label, services by kind.
+class AppHandle {
+ public:
+  explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+
+  // Posts work to the main thread's event loop. Fails once the loop is gone.
+  [[nodiscard]] Result<void> run_on_main_thread(std::function<void()> work) const;
+  [[nodiscard]] bool is_main_thread() const;
+
+  // The installed service of kind S. A missing service is a programming
+  // error: the process ends with status 101 and a message naming it.
+  template <class S>
+  [[nodiscard]] S& service() const {
+    return static_cast<S&>(service_by_kind(typeid(S), S::SERVICE_NAME));
+  }
+
+  // The window with this label, or nothing once it is gone.
+  [[nodiscard]] std::optional<WebviewWindow> get_webview_window(std::string_view label) const;
+
+  [[nodiscard]] EventBus& events() const;
+  [[nodiscard]] const config::ShellConfig& config() const;
+
+  [[nodiscard]] const std::shared_ptr<AppCore>& core() const { return core_; }
+
+ private:
+  [[nodiscard]] Service& service_by_kind(std::type_index kind, std::string_view name) const;
+
+  std::shared_ptr<AppCore> core_;
+};
+
+}  // namespace quillstone::shell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/result.h"
+
+namespace quillstone::shell {
+
+class AppHandle;
+
+// A platform service installed on the application. Each concrete service
+// declares `static constexpr std::string_view SERVICE_NAME` and is looked up
+// by its type.
+class Service {
+ public:
+  virtual ~Service() = default;
+
+  // Called once while the application is built, in installation order, on
+  // the main thread and before the event loop runs.
+  [[nodiscard]] virtual Result<void> initialize(const AppHandle& app, const std::vector<std::string>& args) = 0;
+
+  // The script this service places into the pages of the windows (may be empty).
+  [[nodiscard]] virtual std::string page_script() const { return {}; }
+};
+
+}  // namespace quillstone::shell
