@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace quillstone::downloads {
+
+// The path in `folder` where one download is saved: the suggested name's last
+// component ("download" when it has none), numbered before its last dot
+// ("report (1).pdf", "archive.tar (1).gz", "README (1)") until the path is
+// free. A path is free when nothing exists there (a dangling link counts as
+// free) and it is none of the `reserved` paths.
+[[nodiscard]] std::filesystem::path download_destination(const std::filesystem::path& folder,
+                                                         std::string_view suggested_name,
+                                                         std::span<const std::filesystem::path> reserved);
+
+}  // namespace quillstone::downloads

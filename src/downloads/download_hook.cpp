@@ -1,0 +1,59 @@
+#include "downloads/download_hook.h"
+
+#include <optional>
+#include <string>
+
+#include "downloads/path_text.h"
+#include "logging/log.h"
+#include "services/opener.h"
+#include "services/pure/user_dirs.h"
+
+namespace quillstone::downloads {
+
+namespace {
+
+bool handle_requested(PendingDownloads& pending, shell::DownloadEvent& event) {
+  Result<std::filesystem::path> folder =
+      services::downloads_dir(services::user_dirs_environment_from_process());
+  if (!folder) {
+    log::warn("no downloads directory", {{"url", event.url}, {"error", folder.error().display()}});
+    return false;
+  }
+  // The proposal's last component; empty when it has none.
+  std::string suggested_name = lossy_utf8(last_component(event.destination.native()).value_or(std::string()));
+  event.destination = pending.reserve(event.url, folder.value(), suggested_name);
+  return true;
+}
+
+bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
+                     const shell::DownloadEvent& event) {
+  std::optional<std::filesystem::path> path = pending.release(event.url, event.destination);
+  if (!event.success) {
+    // Whatever the web view left at the path stays as it is.
+    log::warn("download failed", {{"url", event.url}});
+    return true;
+  }
+  if (!path) {
+    return true;
+  }
+  std::string text = path_text(*path);
+  Result<void> opened = app.service<services::Opener>().open(text);
+  if (!opened) {
+    log::warn("could not open download", {{"path", text}, {"error", opened.error().display()}});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool handle_download(const shell::AppHandle& app, PendingDownloads& pending, shell::DownloadEvent& event) {
+  switch (event.kind) {
+    case shell::DownloadEvent::Kind::Requested:
+      return handle_requested(pending, event);
+    case shell::DownloadEvent::Kind::Finished:
+      return handle_finished(app, pending, event);
+  }
+  return true;
+}
+
+}  // namespace quillstone::downloads

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "downloads/pending_downloads.h"
+#include "shell/app_handle.h"
+#include "shell/webview_window.h"
+
+namespace quillstone::downloads {
+
+// The main window's download hook, called on the main thread for each
+// download event. A requested download is saved into the user's Downloads
+// folder under a free name (allow) or cancelled when no folder is known
+// (deny); a finished one releases its reservation and, on success, opens the
+// file. Finished events are always answered with allow.
+[[nodiscard]] bool handle_download(const shell::AppHandle& app, PendingDownloads& pending,
+                                   shell::DownloadEvent& event);
+
+}  // namespace quillstone::downloads

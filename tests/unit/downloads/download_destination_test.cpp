@@ -1,0 +1,112 @@
+#include "downloads/download_destination.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace quillstone::downloads {
+namespace {
+
+struct DestinationCase {
+  std::string label;
+  std::string suggested;
+  std::vector<std::string> existing_files;
+  std::vector<std::string> existing_folders;
+  std::vector<std::string> reserved;
+  std::vector<std::string> dangling_links;
+  std::string expected;
+};
+
+// Rows print as their label in test output.
+void PrintTo(const DestinationCase& row, std::ostream* out) { *out << row.label; }
+
+class DownloadDestination : public ::testing::TestWithParam<DestinationCase> {};
+
+TEST_P(DownloadDestination, PicksTheFirstFreeName) {
+  const DestinationCase& row = GetParam();
+  quillstone::testing::TempFolder folder;
+  for (const std::string& name : row.existing_files) {
+    folder.write(name);
+  }
+  for (const std::string& name : row.existing_folders) {
+    std::filesystem::create_directories(folder.path() / name);
+  }
+  for (const std::string& name : row.dangling_links) {
+    std::filesystem::create_symlink(folder.path() / "nowhere" / name, folder.path() / name);
+  }
+  std::vector<std::filesystem::path> reserved;
+  for (const std::string& name : row.reserved) {
+    reserved.push_back(folder.path() / name);
+  }
+
+  EXPECT_EQ(download_destination(folder.path(), row.suggested, reserved), folder.path() / row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DownloadDestination,
+    ::testing::Values(
+        DestinationCase{"FreeNameUnchanged", "report.pdf", {}, {}, {}, {}, "report.pdf"},
+        DestinationCase{"ExistingFile", "report.pdf", {"report.pdf"}, {}, {}, {}, "report (1).pdf"},
+        DestinationCase{
+            "ExistingFiles", "report.pdf", {"report.pdf", "report (1).pdf"}, {}, {}, {}, "report (2).pdf"},
+        DestinationCase{"ReservedPath", "report.pdf", {}, {}, {"report.pdf"}, {}, "report (1).pdf"},
+        DestinationCase{"ExistingAndReserved",
+                        "report.pdf",
+                        {"report.pdf"},
+                        {},
+                        {"report (1).pdf"},
+                        {},
+                        "report (2).pdf"},
+        DestinationCase{
+            "TenthNumber",
+            "report.pdf",
+            {"report.pdf", "report (1).pdf", "report (2).pdf", "report (3).pdf", "report (4).pdf",
+             "report (5).pdf", "report (6).pdf", "report (7).pdf", "report (8).pdf", "report (9).pdf"},
+            {},
+            {},
+            {},
+            "report (10).pdf"},
+        DestinationCase{
+            "LastDotOfTwo", "archive.tar.gz", {}, {}, {"archive.tar.gz"}, {}, "archive.tar (1).gz"},
+        DestinationCase{"NoDot", "README", {"README"}, {}, {}, {}, "README (1)"},
+        DestinationCase{"LeadingDotOnly", ".profile", {".profile"}, {}, {}, {}, ".profile (1)"},
+        DestinationCase{"TrailingDot", "notes.", {"notes."}, {}, {}, {}, "notes (1)."},
+        DestinationCase{"EmptyName", "", {}, {}, {}, {}, "download"},
+        DestinationCase{"EmptyNameTaken", "", {"download"}, {}, {}, {}, "download (1)"},
+        DestinationCase{"SingleDot", ".", {}, {}, {}, {}, "download"},
+        DestinationCase{"DoubleDot", "..", {}, {}, {}, {}, "download"},
+        DestinationCase{"DoubleDotTaken", "..", {"download"}, {}, {}, {}, "download (1)"},
+        DestinationCase{"OnlyTheLastComponent", "../../etc/passwd", {}, {}, {}, {}, "passwd"},
+        DestinationCase{"TrailingSlash", "docs/", {}, {}, {}, {}, "docs"},
+        DestinationCase{"ExistingFolder", "photos", {}, {"photos"}, {}, {}, "photos (1)"},
+        DestinationCase{"DanglingLinkIsFree", "report.pdf", {}, {}, {}, {"report.pdf"}, "report.pdf"},
+        DestinationCase{
+            "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"}),
+    [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.label; });
+
+TEST(DownloadDestinationLinks, LinkToAnExistingFileIsTaken) {
+  quillstone::testing::TempFolder folder;
+  folder.write("target.pdf");
+  std::filesystem::create_symlink(folder.path() / "target.pdf", folder.path() / "report.pdf");
+  EXPECT_EQ(download_destination(folder.path(), "report.pdf", {}), folder.path() / "report (1).pdf");
+}
+
+TEST(DownloadDestinationFolders, MissingFolderIsNeitherCreatedNorRefused) {
+  quillstone::testing::TempFolder folder;
+  std::filesystem::path missing = folder.path() / "Downloads";
+  EXPECT_EQ(download_destination(missing, "report.pdf", {}), missing / "report.pdf");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(DownloadDestinationFolders, ReservedPathsCompareByComponent) {
+  quillstone::testing::TempFolder folder;
+  std::vector<std::filesystem::path> reserved{folder.path().string() + "//report.pdf"};
+  EXPECT_EQ(download_destination(folder.path(), "report.pdf", reserved), folder.path() / "report (1).pdf");
+}
+
+}  // namespace
+}  // namespace quillstone::downloads
