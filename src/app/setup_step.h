@@ -1,0 +1,16 @@
+#pragma once
+
+#include "runtime/result.h"
+
+namespace quillstone::shell {
+class App;
+}
+
+namespace quillstone::app {
+
+// Runs once when the event loop is ready: starts logging, builds the main
+// window, starts the notification stream, registers the URL scheme and
+// subscribes to incoming deep links.
+[[nodiscard]] Result<void> setup_step(shell::App& app);
+
+}  // namespace quillstone::app

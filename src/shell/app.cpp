@@ -1,0 +1,105 @@
+#include "shell/app.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "shell/app_core.h"
+#include "shell/appearance.h"
+#include "shell/glib_log_bridge.h"
+#include "shell/process_arguments.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+struct SetupContext {
+  std::shared_ptr<AppCore> core;
+  SetupStep step;
+};
+
+void end_when_last_window_closes(GtkApplication* application, GtkWindow*, gpointer) {
+  if (gtk_application_get_windows(application) == nullptr) {
+    // The process ends here, from inside the event loop: nothing is saved and
+    // background tasks are dropped without notice.
+    std::fflush(stdout);
+    _exit(0);
+  }
+}
+
+}  // namespace
+
+AppBuilder::AppBuilder() = default;
+
+AppBuilder& AppBuilder::install(std::unique_ptr<Service> service) {
+  services_.push_back(std::move(service));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupStep step) {
+  setup_ = std::move(step);
+  return *this;
+}
+
+Result<App> AppBuilder::build(config::ShellConfig config) {
+  forward_glib_messages();
+  apply_renderer_defaults();
+  // GTK would end the process itself when no display can be opened.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return make_error(std::string("failed to initialize GTK: cannot open display: ") + (display ? display : ""));
+  }
+
+  auto core = std::make_shared<AppCore>(std::move(config), std::move(services_));
+  // No identifier and no flags: every launch is an application of its own.
+  core->application = GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_FLAGS_NONE));
+  GErrorPtr error;
+  if (!g_application_register(G_APPLICATION(core->application.get()), nullptr, &error.out())) {
+    return make_error(std::string("could not register the application: ") + error.get()->message);
+  }
+  g_signal_connect(core->application.get(), "window-removed", G_CALLBACK(end_when_last_window_closes), nullptr);
+
+  App app(core);
+  auto arguments = process_arguments();
+  for (auto& service : core->services) {
+    if (auto initialized = service->initialize(app.handle(), arguments); !initialized) {
+      return initialized.error();
+    }
+  }
+  core->setup = std::move(setup_);
+  return app;
+}
+
+void App::run() {
+  GApplication* application = G_APPLICATION(core_->application.get());
+  g_application_activate(application);
+  if (g_application_get_is_remote(application)) {
+    // Another instance owns the name; without an identifier this never happens.
+    std::fflush(stdout);
+    _exit(0);
+  }
+  follow_desktop_colour_scheme();
+
+  // The set-up step runs once, as the loop's first work.
+  auto* context = new SetupContext{core_, std::move(core_->setup)};
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* setup = static_cast<SetupContext*>(data);
+        if (setup->step) {
+          App app(setup->core);
+          if (auto done = setup->step(app); !done) fatal("Failed to setup app: " + done.error().display());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      context, [](gpointer data) { delete static_cast<SetupContext*>(data); });
+
+  g_application_hold(application);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(loop);
+  core_->loop_gone = true;
+  fatal("the event loop ended unexpectedly");
+}
+
+}  // namespace quillstone::shell

@@ -1,0 +1,62 @@
+#include "shell/app_core.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "shell/window_state.h"
+
+namespace quillstone::shell {
+
+AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Service>> services_)
+    : config(std::move(config_)), services(std::move(services_)), main_thread(std::this_thread::get_id()) {
+  for (auto& service : services) services_by_kind.emplace(typeid(*service), service.get());
+}
+
+AppCore::~AppCore() = default;
+
+bool AppCore::has_window(const std::string& label) const {
+  std::lock_guard lock(windows_mutex_);
+  return windows_.contains(label);
+}
+
+WindowState* AppCore::window(const std::string& label) {
+  std::lock_guard lock(windows_mutex_);
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+WindowState* AppCore::window_for(WebKitWebView* view) {
+  std::lock_guard lock(windows_mutex_);
+  for (auto& [label, state] : windows_) {
+    if (state->web_view == view) return state.get();
+  }
+  return nullptr;
+}
+
+void AppCore::add_window(std::unique_ptr<WindowState> state) {
+  std::lock_guard lock(windows_mutex_);
+  windows_.emplace(state->label, std::move(state));
+}
+
+void AppCore::remove_window(const std::string& label) {
+  std::unique_ptr<WindowState> gone;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return;
+    gone = std::move(found->second);
+    windows_.erase(found);
+  }
+  // The hooks (and what they own) are destroyed here, outside the lock.
+}
+
+void fatal(std::string_view message) {
+  std::fflush(stdout);
+  std::string report = "quillstone-desktop: fatal error: " + std::string(message) + "\n";
+  (void)!::write(STDERR_FILENO, report.data(), report.size());
+  _exit(101);
+}
+
+}  // namespace quillstone::shell

@@ -1,0 +1,48 @@
+#include "shell/app_handle.h"
+
+#include <glib.h>
+
+#include "shell/app_core.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+gboolean run_posted(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
+  if (core_->loop_gone.load()) return make_error("the event loop is no longer running");
+  // Always queued, also from the main thread, so the work runs after the
+  // current callback has returned.
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)), delete_posted);
+  return {};
+}
+
+bool AppHandle::is_main_thread() const { return std::this_thread::get_id() == core_->main_thread; }
+
+std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
+  std::string key(label);
+  if (!core_->has_window(key)) return std::nullopt;
+  return WebviewWindow(core_, std::move(key));
+}
+
+EventBus& AppHandle::events() const { return core_->events; }
+
+const config::ShellConfig& AppHandle::config() const { return core_->config; }
+
+Service& AppHandle::service_by_kind(std::type_index kind, std::string_view name) const {
+  auto found = core_->services_by_kind.find(kind);
+  if (found == core_->services_by_kind.end()) {
+    fatal("the " + std::string(name) + " service is not installed on the application");
+  }
+  return *found->second;
+}
+
+}  // namespace quillstone::shell

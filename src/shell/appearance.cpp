@@ -1,0 +1,79 @@
+#include "shell/appearance.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/gobject_ptr.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+constexpr const char* DMABUF_VARIABLE = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
+// The portal's color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
+void apply_colour_scheme(GVariant* value) {
+  if (!g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  g_object_set(settings, "gtk-application-prefer-dark-theme", g_variant_get_uint32(value) == 1, nullptr);
+}
+
+void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
+  GErrorPtr error;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out());
+  if (!reply) return;  // no portal: keep the default
+  GVariant* boxed = nullptr;
+  g_variant_get(reply, "(v)", &boxed);
+  apply_colour_scheme(boxed);
+  g_variant_unref(boxed);
+  g_variant_unref(reply);
+}
+
+void on_settings_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer) {
+  const gchar* name_space = nullptr;
+  const gchar* key = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
+  if (g_str_equal(name_space, "org.freedesktop.appearance") && g_str_equal(key, "color-scheme")) {
+    apply_colour_scheme(value);
+  }
+  g_variant_unref(value);
+}
+
+}  // namespace
+
+bool should_disable_dmabuf_renderer(std::optional<std::string_view> user_setting, bool nvidia_driver_loaded) {
+  return !user_setting && nvidia_driver_loaded;
+}
+
+void apply_renderer_defaults() {
+  const char* user = std::getenv(DMABUF_VARIABLE);
+  std::error_code error;
+  bool nvidia = std::filesystem::exists("/sys/module/nvidia_drm", error);
+  if (should_disable_dmabuf_renderer(user ? std::optional<std::string_view>(user) : std::nullopt, nvidia)) {
+    setenv(DMABUF_VARIABLE, "1", 0);
+  }
+}
+
+void follow_desktop_colour_scheme() {
+  GErrorPtr error;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error.out());
+  if (!bus) return;
+  g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                         "org.freedesktop.portal.Settings", "ReadOne",
+                         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+                         on_colour_scheme_read, nullptr);
+  g_dbus_connection_signal_subscribe(bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Settings",
+                                     "SettingChanged", "/org/freedesktop/portal/desktop", nullptr,
+                                     G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr, nullptr);
+  // The connection is the process's shared session bus; it stays for the
+  // life of the process, as the subscription does.
+}
+
+}  // namespace quillstone::shell

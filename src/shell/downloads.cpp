@@ -1,0 +1,87 @@
+#include "shell/downloads.h"
+
+#include <filesystem>
+#include <string>
+
+#include "downloads/download_proposal.h"
+#include "services/pure/user_dirs.h"
+#include "shell/app_core.h"
+#include "shell/window_state.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+// What one download carries between its signals; freed with the download.
+struct DownloadContext {
+  AppCore* core;
+  std::string label;  // the window it belongs to
+  std::string url;
+  std::filesystem::path destination;
+  bool failed = false;
+  bool finished = false;
+};
+
+DownloadHook* hook_of(DownloadContext& context) {
+  WindowState* window = context.core->window(context.label);
+  return window && window->on_download ? &window->on_download : nullptr;
+}
+
+void report_finished(DownloadContext& context, bool success) {
+  if (context.finished) return;
+  context.finished = true;
+  if (DownloadHook* hook = hook_of(context)) {
+    DownloadEvent event{DownloadEvent::Kind::Finished, context.url, context.destination, success};
+    (void)(*hook)(event);
+  }
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
+  auto& context = *static_cast<DownloadContext*>(data);
+  DownloadHook* hook = hook_of(context);
+  if (!hook) return FALSE;
+  auto folder = services::downloads_dir(services::user_dirs_environment_from_process());
+  DownloadEvent event{DownloadEvent::Kind::Requested, context.url,
+                      downloads::propose_download_path(
+                          folder ? std::optional<std::filesystem::path>(folder.value()) : std::nullopt,
+                          suggested_name ? suggested_name : ""),
+                      false};
+  if (!(*hook)(event)) {
+    // A refused download is cancelled; WebKit then reports it as failed.
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  context.destination = event.destination;
+  GErrorPtr error;
+  GString_ uri(g_filename_to_uri(event.destination.c_str(), nullptr, &error.out()));
+  if (uri) webkit_download_set_destination(download, uri.get());
+  return TRUE;
+}
+
+void on_failed(WebKitDownload*, GError*, gpointer data) { static_cast<DownloadContext*>(data)->failed = true; }
+
+void on_finished(WebKitDownload*, gpointer data) {
+  auto& context = *static_cast<DownloadContext*>(data);
+  report_finished(context, !context.failed);
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  auto* core = static_cast<AppCore*>(data);
+  WindowState* window = core->window_for(webkit_download_get_web_view(download));
+  if (!window) return;
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  auto* context = new DownloadContext{core, window->label, request ? webkit_uri_request_get_uri(request) : ""};
+  g_object_set_data_full(G_OBJECT(download), "quillstone-download", context,
+                         [](gpointer p) { delete static_cast<DownloadContext*>(p); });
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), context);
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), context);
+  g_signal_connect(download, "finished", G_CALLBACK(on_finished), context);
+}
+
+}  // namespace
+
+void watch_downloads(AppCore& core, WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &core);
+}
+
+}  // namespace quillstone::shell

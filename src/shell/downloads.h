@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace quillstone::shell {
+
+class AppCore;
+
+// Reports the downloads of every window to that window's download hook:
+// a requested event with the proposed destination (which the hook may
+// change, or refuse), then one finished event when the download ends.
+void watch_downloads(AppCore& core, WebKitWebContext* context);
+
+}  // namespace quillstone::shell

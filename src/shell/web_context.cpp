@@ -1,0 +1,115 @@
+#include "shell/web_context.h"
+
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+#include <libsoup/soup.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/extra_root_ca.h"
+#include "config/service_origin.h"
+#include "shell/app_core.h"
+#include "shell/downloads.h"
+#include "url/url.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+Result<std::string> make_private_folder(const char* base, const std::string& identifier) {
+  std::string folder = std::string(base) + "/" + identifier;
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    return make_error("could not create the website data folder " + folder + ": " + std::strerror(errno));
+  }
+  return folder;
+}
+
+void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* core = static_cast<AppCore*>(data);
+  std::string_view path = webkit_uri_scheme_request_get_path(request);
+  if (path.empty() || path == "/") path = "/index.html";
+  for (const auto& asset : core->config.assets) {
+    if (asset.path != path) continue;
+    auto stream = GObjectPtr<GInputStream>::adopt(
+        g_memory_input_stream_new_from_data(asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
+    auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset.content.size())));
+    webkit_uri_scheme_response_set_content_type(response.get(), (asset.mime_type + "; charset=utf-8").c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", core->config.content_security_policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    return;
+  }
+  GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no local asset at %s", std::string(path).c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+// The PEM text split into one certificate each.
+std::vector<GObjectPtr<GTlsCertificate>> extra_roots() {
+  std::vector<GObjectPtr<GTlsCertificate>> roots;
+  constexpr std::string_view END = "-----END CERTIFICATE-----";
+  std::string_view pem = config::EXTRA_ROOT_CA_PEM;
+  for (auto begin = pem.find("-----BEGIN CERTIFICATE-----"); begin != std::string_view::npos;
+       begin = pem.find("-----BEGIN CERTIFICATE-----", begin + 1)) {
+    auto end = pem.find(END, begin);
+    if (end == std::string_view::npos) break;
+    std::string one(pem.substr(begin, end + END.size() - begin));
+    if (auto* certificate = g_tls_certificate_new_from_pem(one.c_str(), -1, nullptr)) {
+      roots.push_back(GObjectPtr<GTlsCertificate>::adopt(certificate));
+    }
+  }
+  return roots;
+}
+
+gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate, GTlsCertificateFlags,
+                      gpointer) {
+  static const auto roots = extra_roots();
+  static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
+  auto failing = url::Url::parse(failing_uri);
+  if (roots.empty() || !service || !failing || failing->host_view() != service->host_view()) return FALSE;
+  std::string host(service->host_view());
+  auto identity = GObjectPtr<GSocketConnectable>::adopt(g_network_address_new(host.c_str(), 443));
+  for (const auto& root : roots) {
+    if (g_tls_certificate_verify(certificate, identity.get(), root.get()) == 0) {
+      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate, host.c_str());
+      webkit_web_view_load_uri(view, failing_uri);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+Result<WebKitWebContext*> shared_web_context(AppCore& core) {
+  if (core.web_context) return core.web_context.get();
+  auto data = make_private_folder(g_get_user_data_dir(), core.config.identifier);
+  if (!data) return data.error();
+  auto cache = make_private_folder(g_get_user_cache_dir(), core.config.identifier);
+  if (!cache) return cache.error();
+
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.value().c_str(), "base-cache-directory", cache.value().c_str(), nullptr));
+  std::string cookies = data.value() + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  core.web_context =
+      GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  WebKitWebContext* context = core.web_context.get();
+  webkit_web_context_register_uri_scheme(context, LOCAL_SCHEME, serve_local_asset, &core, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
+                                                        LOCAL_SCHEME);
+  watch_downloads(core, context);
+  return context;
+}
+
+void trust_extra_roots(WebKitWebView* view) {
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_error), nullptr);
+}
+
+}  // namespace quillstone::shell

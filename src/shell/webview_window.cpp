@@ -1,0 +1,277 @@
+#include "shell/webview_window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <future>
+
+#include "shell/app.h"
+#include "shell/app_core.h"
+#include "shell/web_context.h"
+#include "shell/window_state.h"
+
+namespace quillstone::shell {
+
+struct WebviewWindowBuilder::Options {
+  std::string label;
+  url::Url start_url;
+  std::string title;
+  int width = 800;
+  int height = 600;
+  std::optional<std::pair<int, int>> min_size;
+  std::vector<std::string> top_frame_scripts;
+  NavigationHook on_navigation;
+  NewWindowHook on_new_window;
+  DownloadHook on_download;
+};
+
+namespace {
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses keep the engine's handling (show, or download)
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  auto target = url::Url::parse(uri ? uri : "");
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No new window is ever created; an address that does not parse opens nothing.
+    if (target && state->on_new_window) (void)state->on_new_window(*target, WindowFeatures{});
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // An address that does not parse goes ahead without the hook.
+  if (!target || !state->on_navigation || state->on_navigation(*target) == NavigationDecision::Allow) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+// New windows are decided by the policy above; nothing is ever created here.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  state->window = nullptr;
+  state->web_view = nullptr;
+}
+
+struct WindowLabel {
+  AppCore* core;
+  std::string label;
+};
+
+void forget_window(GtkWidget*, gpointer data) {
+  auto* entry = static_cast<WindowLabel*>(data);
+  entry->core->remove_window(entry->label);
+}
+
+void delete_window_label(gpointer data, GClosure*) { delete static_cast<WindowLabel*>(data); }
+
+gboolean draw_background(GtkWidget* widget, cairo_t* cr, gpointer) {
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  gtk_render_background(style, cr, 0, 0, gtk_widget_get_allocated_width(widget),
+                        gtk_widget_get_allocated_height(widget));
+  return FALSE;
+}
+
+void set_icon(GtkWindow* window, const config::Icon& icon) {
+  if (icon.rgba.empty()) return;
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
+  gtk_window_set_icon(window, pixbuf.get());
+}
+
+WebKitUserContentManager* content_with_scripts(const std::vector<std::string>& scripts) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& source : scripts) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  return content;
+}
+
+struct CookieRequest {
+  std::promise<Result<std::vector<Cookie>>> answer;
+};
+
+void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<CookieRequest> request(static_cast<CookieRequest*>(data));
+  GErrorPtr error;
+  GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error.out());
+  if (error) {
+    request->answer.set_value(make_error(std::string("could not read cookies: ") + error.get()->message));
+    return;
+  }
+  std::vector<Cookie> cookies;
+  for (GList* item = list; item; item = item->next) {
+    auto* cookie = static_cast<SoupCookie*>(item->data);
+    cookies.push_back(Cookie{soup_cookie_get_name(cookie), soup_cookie_get_value(cookie),
+                             soup_cookie_get_domain(cookie), soup_cookie_get_path(cookie),
+                             soup_cookie_get_secure(cookie) != FALSE, soup_cookie_get_http_only(cookie) != FALSE});
+  }
+  g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+  request->answer.set_value(std::move(cookies));
+}
+
+}  // namespace
+
+WebviewWindowBuilder::WebviewWindowBuilder(std::string label, url::Url start_url)
+    : options_(std::make_shared<Options>(Options{std::move(label), std::move(start_url)})) {}
+
+WebviewWindowBuilder& WebviewWindowBuilder::title(std::string title) {
+  options_->title = std::move(title);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::inner_size(int width, int height) {
+  options_->width = width;
+  options_->height = height;
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::min_inner_size(int width, int height) {
+  options_->min_size = {width, height};
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::initialization_script_top_frame(std::string script) {
+  options_->top_frame_scripts.push_back(std::move(script));
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::on_navigation(NavigationHook hook) {
+  options_->on_navigation = std::move(hook);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::on_new_window(NewWindowHook hook) {
+  options_->on_new_window = std::move(hook);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::on_download(DownloadHook hook) {
+  options_->on_download = std::move(hook);
+  return *this;
+}
+
+Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
+  AppCore& core = *app.handle().core();
+  Options& options = *options_;
+  if (core.has_window(options.label)) {
+    return make_error("a window with the label \"" + options.label + "\" already exists");
+  }
+  auto context = shared_web_context(core);
+  if (!context) return context.error();
+
+  std::vector<std::string> scripts = options.top_frame_scripts;
+  for (const auto& service : core.services) {
+    if (auto script = service->page_script(); !script.empty()) scripts.push_back(std::move(script));
+  }
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(content_with_scripts(scripts));
+
+  auto state = std::make_unique<WindowState>();
+  state->label = options.label;
+  state->on_navigation = std::move(options.on_navigation);
+  state->on_new_window = std::move(options.on_new_window);
+  state->on_download = std::move(options.on_download);
+
+  GtkWidget* window = gtk_application_window_new(core.application.get());
+  gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), options.width, options.height);
+  if (options.min_size) {
+    GdkGeometry geometry{};
+    geometry.min_width = options.min_size->first;
+    geometry.min_height = options.min_size->second;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  set_icon(GTK_WINDOW(window), core.config.window_icon);
+  gtk_widget_set_app_paintable(window, TRUE);
+  g_signal_connect(window, "draw", G_CALLBACK(draw_background), nullptr);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
+                                            "user-content-manager", content.get(), nullptr));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  state->window = window;
+  state->web_view = view;
+
+  WindowState* raw = state.get();
+  state->signals.emplace_back(view, g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw));
+  state->signals.emplace_back(view, g_signal_connect(view, "create", G_CALLBACK(on_create), raw));
+  state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
+  trust_extra_roots(view);
+
+  // The window forgets its state (hooks included) when it is destroyed; the
+  // label lookup finds nothing from then on.
+  g_signal_connect_data(window, "destroy", G_CALLBACK(forget_window), new WindowLabel{&core, options.label},
+                        delete_window_label, G_CONNECT_AFTER);
+
+  core.add_window(std::move(state));
+  std::string start(options.start_url.href_view());
+  webkit_web_view_load_uri(view, start.c_str());
+  gtk_widget_show_all(window);
+  return WebviewWindow(app.handle().core(), options.label);
+}
+
+Result<void> WebviewWindow::navigate(const url::Url& target) const {
+  auto work = [core = core_, label = label_, href = std::string(target.href_view())] {
+    if (WindowState* state = core->window(label); state && state->web_view) {
+      webkit_web_view_load_uri(state->web_view, href.c_str());
+    }
+  };
+  if (std::this_thread::get_id() == core_->main_thread) {
+    if (!core_->window(label_)) return make_error("the window \"" + label_ + "\" is gone");
+    work();
+    return {};
+  }
+  return AppHandle(core_).run_on_main_thread(std::move(work));
+}
+
+Result<void> WebviewWindow::set_focus() const {
+  auto work = [core = core_, label = label_] {
+    WindowState* state = core->window(label);
+    if (!state || !state->window) return;
+    GtkWindow* window = GTK_WINDOW(state->window);
+    GdkWindow* surface = gtk_widget_get_window(state->window);
+    bool minimised = surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED);
+    if (gtk_widget_get_visible(state->window) && !minimised) {
+      gtk_window_present_with_time(window, g_get_monotonic_time() / 1000);
+    }
+  };
+  if (std::this_thread::get_id() == core_->main_thread) {
+    work();
+    return {};
+  }
+  return AppHandle(core_).run_on_main_thread(std::move(work));
+}
+
+Result<std::vector<Cookie>> WebviewWindow::cookies_for_url(const url::Url& target) const {
+  if (std::this_thread::get_id() == core_->main_thread) {
+    return make_error("cookies cannot be read on the main thread: the answer needs the main thread");
+  }
+  auto* request = new CookieRequest;
+  auto answer = request->answer.get_future();
+  auto posted = AppHandle(core_).run_on_main_thread([core = core_, label = label_, request,
+                                                      href = std::string(target.href_view())] {
+    WindowState* state = core->window(label);
+    if (!state || !state->web_view) {
+      request->answer.set_value(make_error("the window \"" + label + "\" is gone"));
+      delete request;
+      return;
+    }
+    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(state->web_view);
+    webkit_cookie_manager_get_cookies(webkit_website_data_manager_get_cookie_manager(data), href.c_str(), nullptr,
+                                      on_cookies, request);
+  });
+  if (!posted) {
+    delete request;
+    return posted.error();
+  }
+  return answer.get();
+}
+
+}  // namespace quillstone::shell

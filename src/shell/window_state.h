@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/gobject_ptr.h"
+#include "shell/webview_window.h"
+
+namespace quillstone::shell {
+
+// A live window and its web view with the hooks it was built with. Owned by
+// the AppCore; destroyed on the main thread when the window is destroyed.
+struct WindowState {
+  std::string label;
+  GtkWidget* window = nullptr;       // owned by GTK while it is shown
+  WebKitWebView* web_view = nullptr;  // a child of `window`
+  NavigationHook on_navigation;
+  NewWindowHook on_new_window;
+  DownloadHook on_download;
+  std::vector<ScopedSignal> signals;
+};
+
+}  // namespace quillstone::shell

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "runtime/result.h"
+
+namespace quillstone::shell {
+class App;
+}
+
+namespace quillstone::window {
+
+// The label of the main window and of its web view.
+inline constexpr const char* MAIN_WINDOW_LABEL = "main";
+
+// The page script that tells the hosted page it runs inside the shell.
+inline constexpr const char* NATIVE_NOTIFY_SCRIPT = "window.__QUILLSTONE_NATIVE_NOTIFY__=true;";
+
+// Builds the one window of the shell on the hosted calendar, with its three
+// hooks. Main thread, once, from the set-up step.
+[[nodiscard]] Result<void> build_main_window(shell::App& app);
+
+}  // namespace quillstone::window
