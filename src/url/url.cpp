@@ -64,6 +64,9 @@ std::string Url::username() const { return std::string(username_view()); }
 std::string Url::password() const { return std::string(password_view()); }
 
 std::string Url::host() const {
+  if (!has_host()) {
+    return {};
+  }
   // With a host there is no "/." guard, so ":port" is all that lies between the host and the path.
   return href_.substr(host_start_, path_start_ - host_start_);
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+// Host parsing: domains (through domain-to-ASCII), IPv4 in all its number
+// forms, IPv6, and the opaque hosts of non-special URLs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "url/url.h"
+
+namespace quillstone::url {
+
+enum class HostSyntax : bool { Special, Opaque };
+
+// Appends the serialised host of `input` to `out` and returns its kind, or
+// nullopt when `input` is not a valid host (`out` may then hold a partial
+// result that the caller discards).
+[[nodiscard]] std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, std::string& out);
+
+// Domain-to-ASCII with the result appended to `out`; false on failure.
+[[nodiscard]] bool append_domain_to_ascii(std::string_view domain, bool be_strict, std::string& out);
+
+[[nodiscard]] constexpr bool is_forbidden_host_code_point(unsigned char c) {
+  switch (c) {
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[nodiscard]] constexpr bool is_forbidden_domain_code_point(unsigned char c) {
+  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
+
+}  // namespace quillstone::url

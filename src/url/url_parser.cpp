@@ -1,0 +1,895 @@
+// The basic URL parser: a state machine over the input bytes that fills a
+// component record, which is then laid out as one href string with offsets.
+//
+// Bytes at or above 0x80 are parts of UTF-8 sequences; every state either
+// percent-encodes them (all encode sets contain them) or hands them on to the
+// host parser, so working on bytes gives the same result as on code points.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "url/host_parser.h"
+#include "url/percent_encoding.h"
+#include "url/url.h"
+
+namespace quillstone::url {
+
+// The parts of a URL while it is parsed or changed. Kept per thread so that
+// their buffers are reused: a parse allocates only the final href.
+struct UrlRecord {
+  std::string scheme;
+  bool special = false;
+  std::string username;
+  std::string password;
+  HostKind host_kind = HostKind::None;
+  std::string host;
+  std::int32_t port = -1;
+  // A list path is kept serialised: "/seg1/seg2", "" for no segments.
+  std::string path;
+  bool opaque_path = false;
+  bool has_query = false;
+  std::string query;
+  bool has_fragment = false;
+  std::string fragment;
+
+  void clear() {
+    scheme.clear();
+    special = false;
+    username.clear();
+    password.clear();
+    host_kind = HostKind::None;
+    host.clear();
+    port = -1;
+    path.clear();
+    opaque_path = false;
+    has_query = false;
+    query.clear();
+    has_fragment = false;
+    fragment.clear();
+  }
+};
+
+namespace {
+
+constexpr int NOT_SPECIAL = -2;
+constexpr int NO_DEFAULT_PORT = -1;
+// Largest input accepted; keeps every offset of the href within 32 bits.
+constexpr std::size_t MAX_INPUT = std::size_t{1} << 28;
+
+// The default port of a special scheme, NO_DEFAULT_PORT for file, NOT_SPECIAL otherwise.
+int default_port(std::string_view scheme) {
+  switch (scheme.size()) {
+    case 2:
+      return scheme == "ws" ? 80 : NOT_SPECIAL;
+    case 3:
+      return scheme == "wss" ? 443 : scheme == "ftp" ? 21 : NOT_SPECIAL;
+    case 4:
+      return scheme == "http" ? 80 : scheme == "file" ? NO_DEFAULT_PORT : NOT_SPECIAL;
+    case 5:
+      return scheme == "https" ? 443 : NOT_SPECIAL;
+    default:
+      return NOT_SPECIAL;
+  }
+}
+
+void set_scheme(UrlRecord& url, std::string_view scheme) {
+  url.scheme.assign(scheme);
+  url.special = default_port(scheme) != NOT_SPECIAL;
+}
+
+constexpr bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalized_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+  return s.size() >= 2 && is_windows_drive_letter(s.substr(0, 2)) &&
+         (s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#');
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (to_lower(static_cast<unsigned char>(a[i])) != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_single_dot_segment(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+
+bool is_double_dot_segment(std::string_view s) {
+  return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
+         equals_ignoring_case(s, "%2e%2e");
+}
+
+void shorten_path(UrlRecord& url) {
+  if (url.path.empty()) {
+    return;
+  }
+  // A file URL keeps its drive letter: "file:///C:/.." stays on C:.
+  if (url.scheme == "file" && url.path.find('/', 1) == std::string::npos &&
+      is_normalized_windows_drive_letter(std::string_view(url.path).substr(1))) {
+    return;
+  }
+  url.path.resize(url.path.rfind('/'));
+}
+
+void copy_base_authority(UrlRecord& url, const Url& base) {
+  url.username.assign(base.username_view());
+  url.password.assign(base.password_view());
+  url.host_kind = base.host_kind();
+  url.host.assign(base.host_view());
+  std::optional<std::uint16_t> port = base.port_number();
+  url.port = port ? *port : -1;
+}
+
+void copy_base_path(UrlRecord& url, const Url& base) {
+  url.path.assign(base.path_view());
+  url.opaque_path = base.has_opaque_path();
+}
+
+void copy_base_query(UrlRecord& url, const Url& base) {
+  url.has_query = base.has_query();
+  url.query.assign(base.query_view());
+}
+
+enum class State : std::uint8_t {
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
+};
+
+constexpr int END = -1;  // the end of the input
+
+// Runs the state machine over `input` (already trimmed and without tabs and
+// newlines). With `state_override` it changes one component of `url` in place
+// as the setters do. Returns false on failure.
+bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::optional<State> state_override,
+                std::string& buffer) {
+  const bool has_override = state_override.has_value();
+  State state = state_override.value_or(State::SchemeStart);
+  const auto n = static_cast<std::ptrdiff_t>(input.size());
+  buffer.clear();
+  bool at_sign_seen = false;
+  bool inside_brackets = false;
+  bool password_token_seen = false;
+  bool segment_open = false;
+  std::size_t segment_start = 0;
+
+  for (std::ptrdiff_t p = 0;; ++p) {
+    const int c = p < n ? static_cast<unsigned char>(input[static_cast<std::size_t>(p)]) : END;
+    auto remaining_starts_with = [&](char ch) {
+      return p + 1 < n && input[static_cast<std::size_t>(p + 1)] == ch;
+    };
+    auto remaining = [&]() {
+      return p + 1 < n ? input.substr(static_cast<std::size_t>(p + 1)) : std::string_view();
+    };
+    auto rest_from_here = [&]() {
+      return p < n ? input.substr(static_cast<std::size_t>(p)) : std::string_view();
+    };
+
+    switch (state) {
+      case State::SchemeStart:
+        if (is_ascii_alpha(c)) {
+          buffer.push_back(to_lower(c));
+          state = State::Scheme;
+        } else if (!has_override) {
+          state = State::NoScheme;
+          --p;
+        } else {
+          return false;
+        }
+        break;
+
+      case State::Scheme:
+        if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
+          buffer.push_back(to_lower(c));
+        } else if (c == ':') {
+          set_scheme(url, buffer);
+          buffer.clear();
+          if (url.scheme == "file") {
+            state = State::File;
+          } else if (url.special && base != nullptr && base->scheme_view() == url.scheme) {
+            state = State::SpecialRelativeOrAuthority;
+          } else if (url.special) {
+            state = State::SpecialAuthoritySlashes;
+          } else if (remaining_starts_with('/')) {
+            state = State::PathOrAuthority;
+            ++p;
+          } else {
+            url.opaque_path = true;
+            state = State::OpaquePath;
+          }
+        } else if (!has_override) {
+          buffer.clear();
+          state = State::NoScheme;
+          p = -1;  // start over from the first byte
+        } else {
+          return false;
+        }
+        break;
+
+      case State::NoScheme:
+        if (base == nullptr || (base->has_opaque_path() && c != '#')) {
+          return false;
+        }
+        if (base->has_opaque_path()) {
+          set_scheme(url, base->scheme_view());
+          copy_base_path(url, *base);
+          copy_base_query(url, *base);
+          url.has_fragment = true;
+          state = State::Fragment;
+        } else if (base->scheme_view() != "file") {
+          state = State::Relative;
+          --p;
+        } else {
+          state = State::File;
+          --p;
+        }
+        break;
+
+      case State::SpecialRelativeOrAuthority:
+        if (c == '/' && remaining_starts_with('/')) {
+          state = State::SpecialAuthorityIgnoreSlashes;
+          ++p;
+        } else {
+          state = State::Relative;
+          --p;
+        }
+        break;
+
+      case State::PathOrAuthority:
+        if (c == '/') {
+          state = State::Authority;
+        } else {
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::Relative:
+        set_scheme(url, base->scheme_view());
+        if (c == '/' || (url.special && c == '\\')) {
+          state = State::RelativeSlash;
+        } else {
+          copy_base_authority(url, *base);
+          copy_base_path(url, *base);
+          copy_base_query(url, *base);
+          if (c == '?') {
+            url.has_query = true;
+            url.query.clear();
+            state = State::Query;
+          } else if (c == '#') {
+            url.has_fragment = true;
+            state = State::Fragment;
+          } else if (c != END) {
+            url.has_query = false;
+            url.query.clear();
+            shorten_path(url);
+            state = State::Path;
+            --p;
+          }
+        }
+        break;
+
+      case State::RelativeSlash:
+        if (url.special && (c == '/' || c == '\\')) {
+          state = State::SpecialAuthorityIgnoreSlashes;
+        } else if (c == '/') {
+          state = State::Authority;
+        } else {
+          copy_base_authority(url, *base);
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::SpecialAuthoritySlashes:
+        state = State::SpecialAuthorityIgnoreSlashes;
+        if (c == '/' && remaining_starts_with('/')) {
+          ++p;
+        } else {
+          --p;
+        }
+        break;
+
+      case State::SpecialAuthorityIgnoreSlashes:
+        if (c != '/' && c != '\\') {
+          state = State::Authority;
+          --p;
+        }
+        break;
+
+      case State::Authority:
+        if (c == '@') {
+          // Everything before the last '@' is credentials; earlier '@'s are part of them.
+          if (at_sign_seen) {
+            (password_token_seen ? url.password : url.username).append("%40");
+          }
+          at_sign_seen = true;
+          for (char b : buffer) {
+            if (b == ':' && !password_token_seen) {
+              password_token_seen = true;
+              continue;
+            }
+            append_encoded(password_token_seen ? url.password : url.username, static_cast<unsigned char>(b),
+                           EncodeSet::Userinfo);
+          }
+          buffer.clear();
+        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
+          if (at_sign_seen && buffer.empty()) {
+            return false;
+          }
+          p -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
+          buffer.clear();
+          state = State::Host;
+        } else {
+          buffer.push_back(static_cast<char>(c));
+        }
+        break;
+
+      case State::Host:
+        if (c == ':' && !inside_brackets) {
+          if (buffer.empty()) {
+            return false;
+          }
+          url.host.clear();
+          std::optional<HostKind> kind =
+              parse_host(buffer, url.special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
+          if (!kind) {
+            return false;
+          }
+          url.host_kind = *kind;
+          buffer.clear();
+          state = State::Port;
+        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
+          --p;
+          if (url.special && buffer.empty()) {
+            return false;
+          }
+          url.host.clear();
+          std::optional<HostKind> kind =
+              parse_host(buffer, url.special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
+          if (!kind) {
+            return false;
+          }
+          url.host_kind = *kind;
+          buffer.clear();
+          state = State::PathStart;
+        } else {
+          if (c == '[') {
+            inside_brackets = true;
+          } else if (c == ']') {
+            inside_brackets = false;
+          }
+          buffer.push_back(static_cast<char>(c));
+        }
+        break;
+
+      case State::Port:
+        if (is_ascii_digit(c)) {
+          buffer.push_back(static_cast<char>(c));
+        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
+          if (!buffer.empty()) {
+            std::uint32_t port = 0;
+            for (char d : buffer) {
+              port = port * 10 + static_cast<std::uint32_t>(d - '0');
+              if (port > 65535) {
+                return false;
+              }
+            }
+            url.port =
+                static_cast<int>(port) == default_port(url.scheme) ? -1 : static_cast<std::int32_t>(port);
+            buffer.clear();
+          }
+          state = State::PathStart;
+          --p;
+        } else {
+          return false;
+        }
+        break;
+
+      case State::File:
+        set_scheme(url, "file");
+        url.host_kind = HostKind::Empty;
+        url.host.clear();
+        if (c == '/' || c == '\\') {
+          state = State::FileSlash;
+        } else if (base != nullptr && base->scheme_view() == "file") {
+          url.host_kind = base->host_kind();
+          url.host.assign(base->host_view());
+          copy_base_path(url, *base);
+          copy_base_query(url, *base);
+          if (c == '?') {
+            url.has_query = true;
+            url.query.clear();
+            state = State::Query;
+          } else if (c == '#') {
+            url.has_fragment = true;
+            state = State::Fragment;
+          } else if (c != END) {
+            url.has_query = false;
+            url.query.clear();
+            if (!starts_with_windows_drive_letter(rest_from_here())) {
+              shorten_path(url);
+            } else {
+              url.path.clear();
+            }
+            state = State::Path;
+            --p;
+          }
+        } else {
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::FileSlash:
+        if (c == '/' || c == '\\') {
+          state = State::FileHost;
+        } else {
+          if (base != nullptr && base->scheme_view() == "file") {
+            url.host_kind = base->host_kind();
+            url.host.assign(base->host_view());
+            std::string_view base_path = base->path_view();
+            if (!starts_with_windows_drive_letter(rest_from_here()) && !base->has_opaque_path() &&
+                !base_path.empty()) {
+              std::string_view first = base_path.substr(1, base_path.find('/', 1) - 1);
+              if (is_normalized_windows_drive_letter(first)) {
+                url.path.push_back('/');
+                url.path.append(first);
+              }
+            }
+          }
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::FileHost:
+        if (c == END || c == '/' || c == '\\' || c == '?' || c == '#') {
+          --p;
+          if (!has_override && is_windows_drive_letter(buffer)) {
+            // The buffer is kept: it becomes the first path segment.
+            state = State::Path;
+          } else if (buffer.empty()) {
+            url.host_kind = HostKind::Empty;
+            url.host.clear();
+            state = State::PathStart;
+          } else {
+            url.host.clear();
+            std::optional<HostKind> kind = parse_host(buffer, HostSyntax::Special, url.host);
+            if (!kind) {
+              return false;
+            }
+            url.host_kind = *kind;
+            if (url.host == "localhost") {
+              url.host_kind = HostKind::Empty;
+              url.host.clear();
+            }
+            buffer.clear();
+            state = State::PathStart;
+          }
+        } else {
+          buffer.push_back(static_cast<char>(c));
+        }
+        break;
+
+      case State::PathStart:
+        if (url.special) {
+          state = State::Path;
+          if (c != '/' && c != '\\') {
+            --p;
+          }
+        } else if (!has_override && c == '?') {
+          url.has_query = true;
+          url.query.clear();
+          state = State::Query;
+        } else if (!has_override && c == '#') {
+          url.has_fragment = true;
+          state = State::Fragment;
+        } else if (c != END) {
+          state = State::Path;
+          if (c != '/') {
+            --p;
+          }
+        } else if (has_override && url.host_kind == HostKind::None) {
+          url.path.push_back('/');
+        }
+        break;
+
+      case State::Path: {
+        if (!segment_open) {
+          segment_start = url.path.size();
+          url.path.push_back('/');
+          url.path.append(buffer);  // a drive letter handed over by the file host state
+          buffer.clear();
+          segment_open = true;
+        }
+        const bool separator = c == '/' || (url.special && c == '\\');
+        if (c == END || separator || (!has_override && (c == '?' || c == '#'))) {
+          std::string_view segment = std::string_view(url.path).substr(segment_start + 1);
+          if (is_double_dot_segment(segment)) {
+            url.path.resize(segment_start);
+            shorten_path(url);
+            if (!separator) {
+              url.path.push_back('/');
+            }
+          } else if (is_single_dot_segment(segment)) {
+            url.path.resize(segment_start);
+            if (!separator) {
+              url.path.push_back('/');
+            }
+          } else if (url.scheme == "file" && segment_start == 0 && is_windows_drive_letter(segment)) {
+            url.path[segment_start + 2] = ':';
+          }
+          segment_open = false;
+          if (c == '?') {
+            url.has_query = true;
+            url.query.clear();
+            state = State::Query;
+          } else if (c == '#') {
+            url.has_fragment = true;
+            state = State::Fragment;
+          }
+        } else {
+          append_encoded(url.path, static_cast<unsigned char>(c), EncodeSet::Path);
+        }
+        break;
+      }
+
+      case State::OpaquePath:
+        if (c == '?') {
+          url.has_query = true;
+          url.query.clear();
+          state = State::Query;
+        } else if (c == '#') {
+          url.has_fragment = true;
+          state = State::Fragment;
+        } else if (c == ' ') {
+          // A space just before the query or fragment is escaped so that the
+          // path never ends in a space that a later edit would strip.
+          std::string_view rest = remaining();
+          if (!rest.empty() && (rest[0] == '?' || rest[0] == '#')) {
+            url.path.append("%20");
+          } else {
+            url.path.push_back(' ');
+          }
+        } else if (c != END) {
+          append_encoded(url.path, static_cast<unsigned char>(c), EncodeSet::C0Control);
+        }
+        break;
+
+      case State::Query:
+        if ((!has_override && c == '#') || c == END) {
+          if (c == '#') {
+            url.has_fragment = true;
+            state = State::Fragment;
+          }
+        } else {
+          append_encoded(url.query, static_cast<unsigned char>(c),
+                         url.special ? EncodeSet::SpecialQuery : EncodeSet::Query);
+        }
+        break;
+
+      case State::Fragment:
+        if (c != END) {
+          append_encoded(url.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
+        }
+        break;
+    }
+    if (p >= n) {
+      return true;
+    }
+  }
+}
+
+struct ParseScratch {
+  UrlRecord record;
+  std::string buffer;
+  std::string input;
+};
+
+ParseScratch& scratch() {
+  thread_local ParseScratch instance;
+  return instance;
+}
+
+constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+
+// Drops ASCII tabs and newlines, copying only when there are any.
+std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {
+  std::size_t i = 0;
+  while (i < input.size() && !is_tab_or_newline(input[i])) {
+    ++i;
+  }
+  if (i == input.size()) {
+    return input;
+  }
+  storage.assign(input.substr(0, i));
+  for (; i < input.size(); ++i) {
+    if (!is_tab_or_newline(input[i])) {
+      storage.push_back(input[i]);
+    }
+  }
+  return storage;
+}
+
+std::string_view trim_c0_control_and_space(std::string_view input) {
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
+    input.remove_prefix(1);
+  }
+  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) {
+    input.remove_suffix(1);
+  }
+  return input;
+}
+
+void append_decimal(std::string& out, std::uint32_t value) {
+  std::array<char, 10> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) {
+    out.push_back(digits[--count]);
+  }
+}
+
+}  // namespace
+
+struct UrlBuilder {
+  // Lays the record out as one href with offsets; one allocation of the exact size.
+  static void store(const UrlRecord& record, Url& url) {
+    const bool has_credentials = !record.username.empty() || !record.password.empty();
+    const bool has_host = record.host_kind != HostKind::None;
+    const bool needs_path_guard = !has_host && !record.opaque_path && record.path.size() > 1 &&
+                                  record.path[0] == '/' && record.path[1] == '/';
+    std::size_t size = record.scheme.size() + 1 + record.path.size();
+    if (has_host) {
+      size += 2 + record.host.size();
+      if (has_credentials) {
+        size += record.username.size() + 1 + (record.password.empty() ? 0 : 1 + record.password.size());
+      }
+      if (record.port >= 0) {
+        size += 6;
+      }
+    }
+    size += needs_path_guard ? 2 : 0;
+    size += record.has_query ? 1 + record.query.size() : 0;
+    size += record.has_fragment ? 1 + record.fragment.size() : 0;
+
+    std::string& href = url.href_;
+    href.clear();
+    href.reserve(size);
+    href.append(record.scheme).push_back(':');
+    url.scheme_end_ = static_cast<std::uint32_t>(record.scheme.size());
+    auto here = [&href] { return static_cast<std::uint32_t>(href.size()); };
+    if (has_host) {
+      href.append("//");
+      url.username_start_ = here();
+      href.append(record.username);
+      url.username_end_ = here();
+      url.password_start_ = url.password_end_ = here();
+      if (!record.password.empty()) {
+        href.push_back(':');
+        url.password_start_ = here();
+        href.append(record.password);
+        url.password_end_ = here();
+      }
+      if (has_credentials) {
+        href.push_back('@');
+      }
+      url.host_start_ = here();
+      href.append(record.host);
+      url.host_end_ = here();
+      if (record.port >= 0) {
+        href.push_back(':');
+        append_decimal(href, static_cast<std::uint32_t>(record.port));
+      }
+    } else {
+      url.username_start_ = url.username_end_ = url.password_start_ = url.password_end_ = url.host_start_ =
+          url.host_end_ = here();
+    }
+    if (needs_path_guard) {
+      href.append("/.");
+    }
+    url.path_start_ = here();
+    href.append(record.path);
+    url.query_start_ = Url::NONE;
+    if (record.has_query) {
+      href.push_back('?');
+      url.query_start_ = here();
+      href.append(record.query);
+    }
+    url.fragment_start_ = Url::NONE;
+    if (record.has_fragment) {
+      href.push_back('#');
+      url.fragment_start_ = here();
+      href.append(record.fragment);
+    }
+    url.port_ = record.port;
+    url.host_kind_ = record.host_kind;
+    url.special_ = record.special;
+    url.opaque_path_ = record.opaque_path;
+  }
+
+  static void load(const Url& url, UrlRecord& record) {
+    record.clear();
+    set_scheme(record, url.scheme_view());
+    record.username.assign(url.username_view());
+    record.password.assign(url.password_view());
+    record.host_kind = url.host_kind_;
+    record.host.assign(url.host_view());
+    record.port = url.port_;
+    record.path.assign(url.path_view());
+    record.opaque_path = url.opaque_path_;
+    record.has_query = url.has_query();
+    record.query.assign(url.query_view());
+    record.has_fragment = url.has_fragment();
+    record.fragment.assign(url.fragment_view());
+  }
+
+  static std::optional<Url> parse(std::string_view input, const Url* base) {
+    if (input.size() > MAX_INPUT) {
+      return std::nullopt;
+    }
+    ParseScratch& s = scratch();
+    std::string_view cleaned = without_tabs_and_newlines(trim_c0_control_and_space(input), s.input);
+    s.record.clear();
+    if (!run_parser(cleaned, base, s.record, std::nullopt, s.buffer)) {
+      return std::nullopt;
+    }
+    Url url;
+    store(s.record, url);
+    return url;
+  }
+
+  // Runs one state of the parser over `value` on a copy of `url`'s parts;
+  // `prepare` adjusts the parts first.
+  template <class Prepare>
+  static void edit(Url& url, std::string_view value, State state, Prepare prepare) {
+    if (value.size() > MAX_INPUT) {
+      return;
+    }
+    ParseScratch& s = scratch();
+    load(url, s.record);
+    prepare(s.record);
+    std::string_view cleaned = without_tabs_and_newlines(value, s.input);
+    if (run_parser(cleaned, nullptr, s.record, state, s.buffer)) {
+      store(s.record, url);
+    }
+  }
+
+  // Drops trailing spaces of an opaque path once nothing follows it.
+  static void strip_trailing_spaces_from_opaque_path(UrlRecord& record) {
+    if (!record.opaque_path || record.has_fragment || record.has_query) {
+      return;
+    }
+    while (!record.path.empty() && record.path.back() == ' ') {
+      record.path.pop_back();
+    }
+  }
+
+  static void remove_query(Url& url) {
+    ParseScratch& s = scratch();
+    load(url, s.record);
+    s.record.has_query = false;
+    s.record.query.clear();
+    strip_trailing_spaces_from_opaque_path(s.record);
+    store(s.record, url);
+  }
+
+  static void remove_fragment(Url& url) {
+    ParseScratch& s = scratch();
+    load(url, s.record);
+    s.record.has_fragment = false;
+    s.record.fragment.clear();
+    strip_trailing_spaces_from_opaque_path(s.record);
+    store(s.record, url);
+  }
+
+  static void set_query(Url& url, std::string_view value) {
+    edit(url, value, State::Query, [](UrlRecord& record) {
+      record.has_query = true;
+      record.query.clear();
+    });
+  }
+
+  static void set_fragment(Url& url, std::string_view value) {
+    edit(url, value, State::Fragment, [](UrlRecord& record) {
+      record.has_fragment = true;
+      record.fragment.clear();
+    });
+  }
+
+  static void set_pathname(Url& url, std::string_view value) {
+    if (url.opaque_path_) {
+      return;
+    }
+    edit(url, value, State::PathStart, [](UrlRecord& record) { record.path.clear(); });
+  }
+};
+
+std::optional<Url> Url::parse(std::string_view input, const Url* base) {
+  return UrlBuilder::parse(input, base);
+}
+
+std::optional<Url> Url::parse(std::string_view input, std::string_view base) {
+  std::optional<Url> parsed_base = UrlBuilder::parse(base, nullptr);
+  if (!parsed_base) {
+    return std::nullopt;
+  }
+  return UrlBuilder::parse(input, &*parsed_base);
+}
+
+void Url::set_pathname(std::string_view value) { UrlBuilder::set_pathname(*this, value); }
+
+void Url::set_search(std::string_view value) {
+  if (value.empty()) {
+    UrlBuilder::remove_query(*this);
+    return;
+  }
+  if (value.front() == '?') {
+    value.remove_prefix(1);
+  }
+  UrlBuilder::set_query(*this, value);
+}
+
+void Url::set_hash(std::string_view value) {
+  if (value.empty()) {
+    UrlBuilder::remove_fragment(*this);
+    return;
+  }
+  if (value.front() == '#') {
+    value.remove_prefix(1);
+  }
+  UrlBuilder::set_fragment(*this, value);
+}
+
+void Url::set_query(std::optional<std::string_view> query) {
+  if (!query) {
+    UrlBuilder::remove_query(*this);
+  } else {
+    UrlBuilder::set_query(*this, *query);
+  }
+}
+
+void Url::set_fragment(std::optional<std::string_view> fragment) {
+  if (!fragment) {
+    UrlBuilder::remove_fragment(*this);
+  } else {
+    UrlBuilder::set_fragment(*this, *fragment);
+  }
+}
+
+}  // namespace quillstone::url
