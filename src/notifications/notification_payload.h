@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/result.h"
+
+namespace quillstone::notifications {
+
+// The data of one "notification" event: the title and the body to show.
+struct NotificationPayload {
+  std::string title;
+  std::string body;
+
+  friend bool operator==(const NotificationPayload&, const NotificationPayload&) = default;
+};
+
+// Parses event data as a JSON object with the string keys `title` and `body`
+// (other keys ignored), or as an array of exactly two strings [title, body].
+// A missing, repeated, null or non-string key, malformed JSON or anything but
+// white space after the value is an error whose text names the problem.
+[[nodiscard]] Result<NotificationPayload> parse_notification_payload(std::string_view data);
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,94 @@
+#include "notifications/stream_attempt.h"
+
+#include "logging/log.h"
+#include "notifications/event_reader.h"
+#include "notifications/http_status.h"
+#include "notifications/session_cookie.h"
+#include "notifications/stream_constants.h"
+
+namespace quillstone::notifications {
+
+namespace {
+
+constexpr std::string_view SESSION_CHANGED = "notification stream: session changed, reconnecting";
+
+// Before a show, a read that finds no cookies always counts as a change: a
+// notification must never reach a session that may not be the one it was for.
+bool session_kept_before_show(StreamEnvironment& environment, const std::optional<std::string>& session) {
+  const auto cookies = environment.read_cookies();
+  return cookies && same_session(session_cookie(*cookies), session);
+}
+
+// At the idle deadline, no cookies means no session, which equals an absent
+// session of the attempt.
+bool session_kept_when_idle(StreamEnvironment& environment, const std::optional<std::string>& session) {
+  const auto cookies = environment.read_cookies();
+  const auto current = cookies ? session_cookie(*cookies) : std::nullopt;
+  return same_session(current, session);
+}
+
+}  // namespace
+
+bool same_session(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (a.has_value() != b.has_value()) {
+    return false;
+  }
+  return !a || *a == *b;
+}
+
+bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock) {
+  const auto cookies = environment.read_cookies();
+  if (!cookies) {
+    log::debug("notification stream: no cookies, signed out");
+    return false;
+  }
+  const auto session = session_cookie(*cookies);
+
+  auto opened = environment.open_stream(*cookies);
+  if (!opened.ok()) {
+    log::warn("notification stream: connect failed", {{"error", opened.error().display()}});
+    return false;
+  }
+  StreamResponse response = std::move(opened).value();
+  if (response.status < 200 || response.status > 299) {
+    log::debug("notification stream: not connected", {{"status", status_display(response.status)}});
+    return false;  // the body is dropped unread
+  }
+  log::info("notification stream connected");
+
+  EventReader reader(*response.body, clock);
+  for (;;) {
+    NextEvent next = reader.next(clock.now() + STREAM_IDLE_CHECK);
+    switch (next.kind) {
+      case NextEvent::Kind::Event: {
+        if (next.event.type != "notification") {
+          break;
+        }
+        if (!session_kept_before_show(environment, session)) {
+          log::info(SESSION_CHANGED);
+          return true;
+        }
+        auto payload = parse_notification_payload(next.event.data);
+        if (payload.ok()) {
+          environment.show(std::move(payload).value());
+        } else {
+          log::warn("notification stream: bad payload", {{"error", payload.error().display()}});
+        }
+        break;
+      }
+      case NextEvent::Kind::DeadlinePassed:
+        if (!session_kept_when_idle(environment, session)) {
+          log::info(SESSION_CHANGED);
+          return true;
+        }
+        break;
+      case NextEvent::Kind::Failed:
+        log::info("notification stream ended", {{"error", next.error}});
+        return true;
+      case NextEvent::Kind::Ended:
+        return true;
+    }
+  }
+}
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "notifications/stream_environment.h"
+#include "runtime/clock.h"
+
+namespace quillstone::notifications {
+
+// Whether two session values are the same session: both absent, or both
+// present with the same bytes.
+[[nodiscard]] bool same_session(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+// One attempt of the stream: reads the cookies, connects, and reads events
+// until the stream ends or the session changes. True when the stream reached
+// the connected state (a 2xx response). Every failure is logged here.
+[[nodiscard]] bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock);
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,50 @@
+#include "log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "logging/logger.h"
+
+namespace quillstone::notifications::testing {
+
+namespace {
+
+void install_once() {
+  static const bool installed = [] {
+    auto filter = log::LogFilter::parse("debug");
+    return filter && log::install_logger(*filter, log::Colours::Off).ok();
+  }();
+  ASSERT_TRUE(installed);
+}
+
+}  // namespace
+
+LogCapture::LogCapture() {
+  install_once();
+  ::testing::internal::CaptureStdout();
+}
+
+LogCapture::~LogCapture() {
+  if (!finished_) {
+    (void)lines();
+  }
+}
+
+std::string LogCapture::lines() {
+  if (!finished_) {
+    finished_ = true;
+    std::istringstream raw(::testing::internal::GetCapturedStdout());
+    std::string line;
+    while (std::getline(raw, line)) {
+      // Drop the timestamp and the padding of the level.
+      const auto space = line.find(' ');
+      std::string rest = space == std::string::npos ? line : line.substr(space + 1);
+      rest.erase(0, rest.find_first_not_of(' '));
+      lines_ += rest + "\n";
+    }
+  }
+  return lines_;
+}
+
+}  // namespace quillstone::notifications::testing
