@@ -20,7 +20,7 @@ Error unknown_path() { return make_error(std::string(UNKNOWN_PATH)); }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::optional<std::string> env_value(const char* name) {
-  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read-only use
+  const char* value = std::getenv(name);
   if (value == nullptr) {
     return std::nullopt;
   }
