@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "url/url.h"
 
@@ -17,14 +17,7 @@ using nlohmann::json;
 
 const std::string DATA_DIR = QUILLSTONE_URL_CONFORMANCE_DIR;
 
-// One case of a data file, with a name that gtest can show.
-struct DataCase {
-  std::string name;
-  json data;
-};
-
-void PrintTo(const DataCase& c, std::ostream* os) { *os << c.data.dump(); }
-
+// The data files are read once per test; a missing folder skips the test.
 std::optional<json> read_json(const std::string& file) {
   std::ifstream stream(DATA_DIR + "/" + file);
   if (!stream) {
@@ -32,40 +25,6 @@ std::optional<json> read_json(const std::string& file) {
   }
   return json::parse(stream);
 }
-
-// The object entries of a data array (strings are comments). When the data is
-// absent a single "data_absent" case stands in and skips.
-std::vector<DataCase> load_cases(const std::string& file) {
-  std::optional<json> data = read_json(file);
-  if (!data) {
-    return {DataCase{"data_absent", json()}};
-  }
-  std::vector<DataCase> cases;
-  for (const json& entry : *data) {
-    if (entry.is_object()) {
-      cases.push_back({"case_" + std::to_string(cases.size()), entry});
-    }
-  }
-  return cases;
-}
-
-std::vector<DataCase> load_setter_cases(const std::vector<std::string>& setters) {
-  std::optional<json> data = read_json("setters_tests.json");
-  if (!data) {
-    return {DataCase{"data_absent", json()}};
-  }
-  std::vector<DataCase> cases;
-  for (const std::string& setter : setters) {
-    std::size_t index = 0;
-    for (json entry : (*data)[setter]) {
-      entry["setter"] = setter;
-      cases.push_back({setter + "_" + std::to_string(index++), entry});
-    }
-  }
-  return cases;
-}
-
-std::string case_name(const testing::TestParamInfo<DataCase>& info) { return info.param.name; }
 
 void expect_getters(const Url& url, const json& expected) {
   const std::pair<const char*, std::string (Url::*)() const> getters[] = {
@@ -81,33 +40,41 @@ void expect_getters(const Url& url, const json& expected) {
   }
 }
 
-class UrlTestData : public testing::TestWithParam<DataCase> {};
-
-TEST_P(UrlTestData, ParsesAsExpected) {
-  const json& data = GetParam().data;
-  if (data.is_null()) {
+// Each case runs under a trace that names it, so a failure shows its input.
+TEST(UrlConformance, EveryParsingCase) {
+  std::optional<json> data = read_json("urltestdata.json");
+  if (!data) {
     GTEST_SKIP() << "no conformance data in " << DATA_DIR;
   }
-  const std::string input = data["input"].get<std::string>();
-  std::optional<Url> url;
-  if (data["base"].is_null()) {
-    url = Url::parse(input);
-  } else {
-    url = Url::parse(input, data["base"].get<std::string>());
+  std::size_t cases = 0;
+  for (const json& entry : *data) {
+    if (!entry.is_object()) {
+      continue;  // a comment
+    }
+    ++cases;
+    SCOPED_TRACE(entry.dump());
+    const std::string input = entry["input"].get<std::string>();
+    std::optional<Url> url;
+    if (entry["base"].is_null()) {
+      url = Url::parse(input);
+    } else {
+      url = Url::parse(input, entry["base"].get<std::string>());
+    }
+    if (entry.value("failure", false)) {
+      EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
+      continue;
+    }
+    if (!url.has_value()) {
+      ADD_FAILURE() << "failed to parse";
+      continue;
+    }
+    expect_getters(*url, entry);
+    // The serialised form is a fixed point of the parser.
+    std::optional<Url> again = Url::parse(url->href());
+    EXPECT_TRUE(again.has_value() && again->href() == url->href()) << "re-parse of " << url->href();
   }
-  if (data.value("failure", false)) {
-    EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
-    return;
-  }
-  ASSERT_TRUE(url.has_value()) << "failed to parse";
-  expect_getters(*url, data);
-  // The serialised form is a fixed point of the parser.
-  std::optional<Url> again = Url::parse(url->href());
-  ASSERT_TRUE(again.has_value());
-  EXPECT_EQ(again->href(), url->href());
+  EXPECT_GT(cases, 0U);
 }
-
-INSTANTIATE_TEST_SUITE_P(Wpt, UrlTestData, testing::ValuesIn(load_cases("urltestdata.json")), case_name);
 
 // The system's Unicode library (ICU 72, Unicode 15.0) predates the mapping
 // data these cases expect (Unicode 15.1 and later).
@@ -116,61 +83,76 @@ const std::set<std::string> UNICODE_15_1_CASES = {
     "\u2183.com",        "\u1E9E.com",        "\u1E9E.foo.com",
 };
 
-class ToAsciiData : public testing::TestWithParam<DataCase> {};
-
-TEST_P(ToAsciiData, HostAsExpected) {
-  const json& data = GetParam().data;
-  if (data.is_null()) {
+TEST(UrlConformance, EveryDomainCase) {
+  std::optional<json> data = read_json("toascii.json");
+  if (!data) {
     GTEST_SKIP() << "no conformance data in " << DATA_DIR;
   }
-  const std::string input = data["input"].get<std::string>();
-  std::optional<Url> url = Url::parse("https://" + input + "/x");
-  const bool matches = data["output"].is_null()
-                           ? !url.has_value()
-                           : url.has_value() && url->hostname() == data["output"].get<std::string>();
-  if (!matches && UNICODE_15_1_CASES.count(input) != 0) {
-    GTEST_SKIP() << "known failure: needs Unicode 15.1 IDNA data, the system ICU has 15.0";
+  std::size_t known_failures = 0;
+  for (const json& entry : *data) {
+    if (!entry.is_object()) {
+      continue;
+    }
+    SCOPED_TRACE(entry.dump());
+    const std::string input = entry["input"].get<std::string>();
+    std::optional<Url> url = Url::parse("https://" + input + "/x");
+    const bool matches = entry["output"].is_null()
+                             ? !url.has_value()
+                             : url.has_value() && url->hostname() == entry["output"].get<std::string>();
+    if (!matches && UNICODE_15_1_CASES.count(input) != 0) {
+      ++known_failures;
+      continue;
+    }
+    if (entry["output"].is_null()) {
+      EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
+      continue;
+    }
+    const std::string output = entry["output"].get<std::string>();
+    if (!url.has_value()) {
+      ADD_FAILURE() << "failed to parse";
+      continue;
+    }
+    EXPECT_EQ(url->host(), output);
+    EXPECT_EQ(url->hostname(), output);
+    EXPECT_EQ(url->pathname(), "/x");
+    EXPECT_EQ(url->href(), "https://" + output + "/x");
+    if (input.find('%') == std::string::npos) {
+      EXPECT_EQ(domain_to_ascii(input), output);
+    }
   }
-  if (data["output"].is_null()) {
-    EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
-    return;
-  }
-  const std::string output = data["output"].get<std::string>();
-  ASSERT_TRUE(url.has_value());
-  EXPECT_EQ(url->host(), output);
-  EXPECT_EQ(url->hostname(), output);
-  EXPECT_EQ(url->pathname(), "/x");
-  EXPECT_EQ(url->href(), "https://" + output + "/x");
-  if (input.find('%') == std::string::npos) {
-    EXPECT_EQ(domain_to_ascii(input), output);
+  // Only the cases listed above may fail, and only for the reason given there.
+  EXPECT_LE(known_failures, UNICODE_15_1_CASES.size());
+  if (known_failures > 0) {
+    std::cout << "[   NOTE   ] " << known_failures
+              << " domain cases need Unicode 15.1 IDNA data; the system ICU has an older version\n";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wpt, ToAsciiData, testing::ValuesIn(load_cases("toascii.json")), case_name);
-
-class SetterData : public testing::TestWithParam<DataCase> {};
-
-TEST_P(SetterData, SetsAsExpected) {
-  const json& data = GetParam().data;
-  if (data.is_null()) {
+TEST(UrlConformance, EveryPathSearchAndHashSetterCase) {
+  std::optional<json> data = read_json("setters_tests.json");
+  if (!data) {
     GTEST_SKIP() << "no conformance data in " << DATA_DIR;
   }
-  std::optional<Url> url = Url::parse(data["href"].get<std::string>());
-  ASSERT_TRUE(url.has_value());
-  const std::string setter = data["setter"].get<std::string>();
-  const std::string value = data["new_value"].get<std::string>();
-  if (setter == "pathname") {
-    url->set_pathname(value);
-  } else if (setter == "search") {
-    url->set_search(value);
-  } else {
-    url->set_hash(value);
+  for (const std::string setter : {"pathname", "search", "hash"}) {
+    for (const json& entry : (*data)[setter]) {
+      SCOPED_TRACE(setter + " " + entry.dump());
+      std::optional<Url> url = Url::parse(entry["href"].get<std::string>());
+      if (!url.has_value()) {
+        ADD_FAILURE() << "failed to parse the href";
+        continue;
+      }
+      const std::string value = entry["new_value"].get<std::string>();
+      if (setter == "pathname") {
+        url->set_pathname(value);
+      } else if (setter == "search") {
+        url->set_search(value);
+      } else {
+        url->set_hash(value);
+      }
+      expect_getters(*url, entry["expected"]);
+    }
   }
-  expect_getters(*url, data["expected"]);
 }
-
-INSTANTIATE_TEST_SUITE_P(Wpt, SetterData,
-                         testing::ValuesIn(load_setter_cases({"pathname", "search", "hash"})), case_name);
 
 }  // namespace
 }  // namespace quillstone::url
