@@ -1,0 +1,28 @@
+# Registers the Python integration tests of one folder with CTest: one test
+# per TestCase class whose name ends in "Test" or "Tests", so a failure names
+# the behaviour. All of them share the stand-in service's port 47443.
+set(QUILLSTONE_INTEGRATION_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+function(quillstone_add_integration_tests python_file)
+  get_filename_component(module "${python_file}" NAME_WE)
+  get_filename_component(area "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${python_file}" class_lines
+       REGEX "^class [A-Za-z0-9_]+(Test|Tests)\\(")
+  if(TARGET quillstone-desktop)
+    set(binary "$<TARGET_FILE:quillstone-desktop>")
+  else()
+    set(binary "${CMAKE_BINARY_DIR}/src/app/quillstone-desktop")
+  endif()
+  foreach(line IN LISTS class_lines)
+    string(REGEX REPLACE "^class ([A-Za-z0-9_]+)\\(.*" "\\1" class "${line}")
+    set(name "integration.${area}.${class}")
+    add_test(NAME "${name}"
+             COMMAND /usr/bin/python3 -m unittest -v "${module}.${class}"
+             WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "QUILLSTONE_BINARY=${binary};QUILLSTONE_TEST_CERTS=${QUILLSTONE_TEST_CERTS_DIR};PYTHONPATH=${QUILLSTONE_INTEGRATION_DIR}/lib;PYTHONDONTWRITEBYTECODE=1"
+      RESOURCE_LOCK service_port
+      TIMEOUT 600
+      LABELS integration)
+  endforeach()
+endfunction()

@@ -1,0 +1,57 @@
+"""The recording notification daemon, started and stopped per test."""
+
+import json
+import os
+import select
+import signal
+import subprocess
+import time
+
+from . import paths
+
+
+class NotificationDaemon:
+    def __init__(self, record_path, fail_notify=False):
+        self.record_path = record_path
+        self.fail_notify = fail_notify
+        self.process = None
+
+    def start(self, timeout=30):
+        command = [paths.PYTHON, paths.NOTIFICATION_DAEMON, self.record_path]
+        if self.fail_notify:
+            command.append("--fail-notify")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        line = self.process.stdout.readline().decode().strip() if ready else ""
+        if line != "ready":
+            self.stop()
+            raise RuntimeError("the notification daemon did not start: " + line)
+        return self
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+    def records(self, method="Notify"):
+        if not os.path.exists(self.record_path):
+            return []
+        with open(self.record_path, encoding="utf-8") as handle:
+            entries = [json.loads(line) for line in handle if line.strip()]
+        return [e for e in entries if method is None or e["method"] == method]
+
+    def wait_for_notifications(self, count=1, timeout=60):
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.records()
+            if len(found) >= count:
+                return found
+            if time.monotonic() > deadline:
+                raise AssertionError(f"expected {count} Notify call(s) within {timeout} s, got {found}")
+            time.sleep(0.1)

@@ -1,0 +1,79 @@
+"""Starts and stops the stand-in service as a child process of the test."""
+
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from . import paths
+
+sys.path.insert(0, paths.SERVICE_DIR)
+from control_client import ServiceControl, ServiceTimeout  # noqa: E402,F401
+
+
+def port_in_use(port):
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.settimeout(1)
+        return probe.connect_ex(("127.0.0.1", port)) == 0
+
+
+class ServiceProcess:
+    """The service on port 47443. `certificate` is "server" (signed by the test
+    CA that the shell trusts) or "untrusted" (self-signed, trusted by nobody)."""
+
+    def __init__(self, certificate="server", http1_only=False, certs_dir=None):
+        self.certs_dir = certs_dir or paths.test_certs_dir()
+        self.certificate = certificate
+        self.http1_only = http1_only
+        self.process = None
+        self.log_path = None
+        self.control = ServiceControl(paths.SERVICE_ORIGIN)
+
+    def start(self, timeout=30):
+        if port_in_use(paths.SERVICE_PORT):
+            raise RuntimeError(f"port {paths.SERVICE_PORT} is already taken; is another service still running?")
+        handle, self.log_path = tempfile.mkstemp(prefix="quillstone-service.", suffix=".log")
+        command = [paths.PYTHON, paths.SERVICE_SCRIPT,
+                   "--cert", os.path.join(self.certs_dir, self.certificate + ".pem"),
+                   "--key", os.path.join(self.certs_dir, self.certificate + ".key")]
+        if self.http1_only:
+            command.append("--http1-only")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=handle, stderr=handle)
+        os.close(handle)
+        deadline = time.monotonic() + timeout
+        while not self.control.is_up():
+            if self.process.poll() is not None:
+                raise RuntimeError("the test service exited at start:\n" + self.log())
+            if time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError(f"the test service did not answer within {timeout} s:\n" + self.log())
+            time.sleep(0.1)
+        return self
+
+    def log(self):
+        if not self.log_path:
+            return ""
+        with open(self.log_path, encoding="utf-8", errors="replace") as handle:
+            return handle.read()
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+        if self.log_path and not paths.keep_temp_dirs():
+            os.unlink(self.log_path)
+            self.log_path = None
+
+    def restart(self, **options):
+        self.stop()
+        for key, value in options.items():
+            setattr(self, key, value)
+        return self.start()

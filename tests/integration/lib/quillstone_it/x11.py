@@ -1,0 +1,150 @@
+"""The shell's window as the X server sees it, and a user's actions on it.
+
+Plain Xvfb runs no window manager, so a window keeps the size it asked for
+and its size limits are only visible in WM_NORMAL_HINTS.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import subprocess
+import time
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=30)
+
+
+def window_pid(window):
+    output = run("xprop", "-id", str(window), "_NET_WM_PID").stdout
+    match = re.search(r"= (\d+)", output)
+    return int(match.group(1)) if match else None
+
+
+def find_window(title="QuillStone", pid=None, timeout=60, alive=None):
+    """Waits until a mapped window with exactly this title appears (owned by pid
+    when given) and returns its id. `alive` is polled so a crash fails fast."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = run("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$")
+        for line in result.stdout.split():
+            window = int(line)
+            if pid is None or window_pid(window) == pid:
+                return window
+        if alive is not None and not alive():
+            raise AssertionError("the shell exited before its window appeared")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"no window titled {title!r} within {timeout} s")
+        time.sleep(0.1)
+
+
+def window_exists(window):
+    return run("xwininfo", "-id", str(window)).returncode == 0
+
+
+def geometry(window):
+    """Absolute position and size of the window, and its map state."""
+    output = run("xwininfo", "-id", str(window)).stdout
+    fields = {}
+    for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                      ("width", "Width"), ("height", "Height")):
+        match = re.search(r"^\s*" + name + r":\s+(-?\d+)", output, re.MULTILINE)
+        fields[key] = int(match.group(1)) if match else None
+    match = re.search(r"Map State:\s+(\S+)", output)
+    fields["map_state"] = match.group(1) if match else None
+    return fields
+
+
+def title(window):
+    output = run("xprop", "-id", str(window), "-notype", "_NET_WM_NAME", "WM_NAME").stdout
+    names = re.findall(r'= "(.*)"', output)
+    return names
+
+
+def normal_hints(window):
+    """WM_NORMAL_HINTS as a dict of (width, height) pairs keyed by
+    "minimum", "maximum", "base", "size", "increment"."""
+    output = run("xprop", "-id", str(window), "WM_NORMAL_HINTS").stdout
+    hints = {}
+    for key, words in (("minimum", "minimum size"), ("maximum", "maximum size"),
+                       ("base", "base size"), ("size", "size"), ("increment", "resize increment")):
+        match = re.search(r"program specified " + words + r": (\d+) by (\d+)", output)
+        if match:
+            hints[key] = (int(match.group(1)), int(match.group(2)))
+    return hints
+
+
+def click(window, x, y, button=1, modifiers=()):
+    """A real pointer click (XTest) at window coordinates: counts as a user gesture."""
+    command = ["xdotool"]
+    for key in modifiers:
+        command += ["keydown", key]
+    command += ["mousemove", "--window", str(window), str(int(x)), str(int(y)), "click", str(button)]
+    for key in reversed(modifiers):
+        command += ["keyup", key]
+    result = run(*command)
+    if result.returncode != 0:
+        raise AssertionError("xdotool click failed: " + result.stderr)
+
+
+def click_element(window, layout_report, element, **options):
+    """Clicks the middle of an element that the test page reported in its layout."""
+    box = layout_report["elements"][element]
+    scale = layout_report.get("devicePixelRatio") or 1
+    click(window, (box["x"] + box["width"] / 2) * scale, (box["y"] + box["height"] / 2) * scale, **options)
+
+
+# Closing as a user would: a WM_DELETE_WINDOW request, which the toolkit turns
+# into its normal close path (unlike destroying the X window).
+
+_CLIENT_MESSAGE = 33
+
+
+class _ClientMessageData(ctypes.Union):
+    _fields_ = [("b", ctypes.c_char * 20), ("s", ctypes.c_short * 10), ("l", ctypes.c_long * 5)]
+
+
+class _ClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", _ClientMessageData)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _xlib():
+    library = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    library.XOpenDisplay.restype = ctypes.c_void_p
+    library.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    library.XInternAtom.restype = ctypes.c_ulong
+    library.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    library.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_Event)]
+    library.XFlush.argtypes = [ctypes.c_void_p]
+    library.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return library
+
+
+def close_window(window):
+    xlib = _xlib()
+    display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+    if not display:
+        raise AssertionError("cannot open the X display " + os.environ["DISPLAY"])
+    try:
+        event = _Event()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.send_event = 1
+        event.xclient.display = display
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data.l[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data.l[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise AssertionError("XSendEvent failed")
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
