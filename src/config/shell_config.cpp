@@ -38,6 +38,10 @@ Result<ShellConfig> build_shell_config() {
   config.content_security_policy =
       "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; connect-src 'self' ipc: " +
       config.ipc_origin;
+  config.permissions = build_permission_catalogue();
+  auto grants = build_remote_grants(config.permissions);
+  if (!grants) return grants.error();
+  config.remote_grants = std::move(grants).value();
   config.deep_link_schemes = {"quillstone"};
   config.assets.push_back(LocalAsset{"/index.html", "text/html", local_index_page()});
   config.window_icon = Icon{32, 32, WINDOW_ICON_RGBA};

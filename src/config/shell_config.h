@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/permission_catalogue.h"
+#include "config/remote_grants.h"
 #include "config/semver.h"
 #include "runtime/result.h"
 
@@ -40,6 +42,11 @@ struct ShellConfig {
   bool window_system_id_from_identifier = false;
   std::string content_security_policy;
   std::string ipc_origin;
+
+  // The permissions the window shell and its services declare, and the
+  // commands granted from them to remote pages.
+  PermissionCatalogue permissions;
+  std::vector<RemoteGrant> remote_grants;
 
   std::vector<std::string> deep_link_schemes;
   std::vector<LocalAsset> assets;

@@ -1,0 +1,65 @@
+// Parses arbitrary bytes as a URL, optionally against a base ("input\xFFbase"),
+// and edits the result with the rest of the bytes. Every URL reached this way
+// must serialise to an href that parses back to itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "url/url.h"
+
+namespace {
+
+using quillstone::url::Url;
+
+void check_fixed_point(const Url& url) {
+  std::optional<Url> again = Url::parse(url.href_view());
+  if (!again || again->href_view() != url.href_view()) {
+    std::abort();
+  }
+  // Exercise every getter; their results must stay inside the href.
+  std::size_t total = url.protocol().size() + url.username().size() + url.password().size() +
+                      url.host().size() + url.pathname().size() + url.search().size() + url.hash().size() +
+                      url.origin().size();
+  if (url.port().size() > 5 || total > 4 * url.href_view().size() + 64) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::size_t separator = text.find('\xFF');
+  std::string_view input = text.substr(0, separator);
+  std::string_view rest =
+      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+
+  std::optional<Url> base = Url::parse(rest);
+  std::optional<Url> url = Url::parse(input, base ? &*base : nullptr);
+  if (!url) {
+    return 0;
+  }
+  check_fixed_point(*url);
+
+  // The setters, with the other half of the input as their value.
+  Url edited = *url;
+  edited.set_pathname(rest);
+  check_fixed_point(edited);
+  edited.set_search(rest);
+  check_fixed_point(edited);
+  edited.set_hash(rest);
+  check_fixed_point(edited);
+  edited.set_query(std::string_view());
+  edited.set_fragment(std::nullopt);
+  check_fixed_point(edited);
+  // Setting a component to its own serialised value changes nothing.
+  Url same = *url;
+  same.set_query(url->has_query() ? std::optional<std::string_view>(url->query_view()) : std::nullopt);
+  same.set_fragment(url->has_fragment() ? std::optional<std::string_view>(url->fragment_view())
+                                        : std::nullopt);
+  if (same.href_view() != url->href_view()) {
+    std::abort();
+  }
+  return 0;
+}
