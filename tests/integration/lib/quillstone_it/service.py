@@ -1,5 +1,6 @@
 """Starts and stops the stand-in service as a child process of the test."""
 
+import fcntl
 import os
 import signal
 import socket
@@ -20,6 +21,11 @@ def port_in_use(port):
         return probe.connect_ex(("127.0.0.1", port)) == 0
 
 
+# Every test run on this machine uses the same port; runs started side by side
+# (several build trees, several developers) take turns instead of failing.
+PORT_LOCK = os.path.join(tempfile.gettempdir(), f"quillstone-service-{paths.SERVICE_PORT}.lock")
+
+
 class ServiceProcess:
     """The service on port 47443. `certificate` is "server" (signed by the test
     CA that the shell trusts) or "untrusted" (self-signed, trusted by nobody)."""
@@ -30,9 +36,13 @@ class ServiceProcess:
         self.http1_only = http1_only
         self.process = None
         self.log_path = None
+        self.lock = None
         self.control = ServiceControl(paths.SERVICE_ORIGIN)
 
     def start(self, timeout=30):
+        if self.lock is None:
+            self.lock = open(PORT_LOCK, "w")
+            fcntl.flock(self.lock, fcntl.LOCK_EX)
         if port_in_use(paths.SERVICE_PORT):
             raise RuntimeError(f"port {paths.SERVICE_PORT} is already taken; is another service still running?")
         handle, self.log_path = tempfile.mkstemp(prefix="quillstone-service.", suffix=".log")
@@ -59,7 +69,7 @@ class ServiceProcess:
         with open(self.log_path, encoding="utf-8", errors="replace") as handle:
             return handle.read()
 
-    def stop(self):
+    def stop(self, keep_port=False):
         if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -71,9 +81,12 @@ class ServiceProcess:
         if self.log_path and not paths.keep_temp_dirs():
             os.unlink(self.log_path)
             self.log_path = None
+        if self.lock is not None and not keep_port:
+            self.lock.close()
+            self.lock = None
 
     def restart(self, **options):
-        self.stop()
+        self.stop(keep_port=True)
         for key, value in options.items():
             setattr(self, key, value)
         return self.start()
