@@ -1,0 +1,68 @@
+// The deep-link service: scheme registration and command-line intake.
+#include "services/deep_link_service.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "config/shell_config.h"
+#include "signin/launch_link.h"
+#include "signin/scheme_registration.h"
+
+namespace quillstone::services {
+
+namespace {
+
+std::filesystem::path running_executable() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+}  // namespace
+
+Result<void> DeepLinkService::initialize(const shell::AppHandle& app, const std::vector<std::string>& args) {
+  app_ = app;
+  executable_ = running_executable();
+  std::optional<url::Url> link = signin::read_launch_link(args, app.config().deep_link_schemes);
+  if (!link) {
+    return {};
+  }
+  std::lock_guard lock(mutex_);
+  current_ = std::vector<url::Url>{std::move(*link)};
+  app.events().emit(NEW_URL_EVENT, signin::deep_link_payload(*current_));
+  return {};
+}
+
+Result<void> DeepLinkService::register_schemes() {
+  if (!app_) {
+    return make_error("the deep-link service is not initialised");
+  }
+  const config::ShellConfig& config = app_->config();
+  const char* appimage = std::getenv("APPIMAGE");
+  const signin::SchemeHandler handler = signin::scheme_handler(
+      executable_, appimage != nullptr ? std::optional<std::string>(appimage) : std::nullopt,
+      config.product_name);
+  for (const std::string& scheme : config.deep_link_schemes) {
+    Result<void> registered = signin::register_scheme(scheme, handler);
+    if (!registered) {
+      return registered;
+    }
+  }
+  return {};
+}
+
+std::optional<std::vector<url::Url>> DeepLinkService::current() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+std::vector<url::Url> DeepLinkService::take_launch_links() {
+  std::lock_guard lock(mutex_);
+  if (launch_links_taken_ || !current_) {
+    return {};
+  }
+  launch_links_taken_ = true;
+  return *current_;
+}
+
+}  // namespace quillstone::services

@@ -1,0 +1,31 @@
+// The claim navigation for an incoming sign-in link.
+#include "signin/deep_link_handler.h"
+
+#include <optional>
+#include <string>
+
+#include "logging/log.h"
+#include "signin/claim_url.h"
+
+namespace quillstone::signin {
+
+void handle_deep_link(const shell::AppHandle& app, url::Url link) {
+  std::optional<url::Url> claim = claim_url_from_deep_link(link);
+  if (!claim) {
+    log::debug("ignoring an unrelated deep link", {{"url", std::string(link.href_view())}});
+    return;
+  }
+  std::optional<shell::WebviewWindow> window = app.get_webview_window("main");
+  if (!window) {
+    log::warn("desktop auth link arrived before the window existed");
+    return;
+  }
+  if (Result<void> navigated = window->navigate(*claim); !navigated) {
+    log::warn("could not navigate to the desktop claim", {{"error", navigated.error().display()}});
+    return;
+  }
+  // The shell presents only a visible, non-minimised window; a refusal changes nothing.
+  (void)window->set_focus();
+}
+
+}  // namespace quillstone::signin

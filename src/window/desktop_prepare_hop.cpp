@@ -1,0 +1,38 @@
+// The desktop prepare hop.
+#include "window/desktop_prepare_hop.h"
+
+#include <optional>
+
+#include "logging/log.h"
+#include "runtime/runtime.h"
+
+namespace quillstone::window {
+
+namespace {
+
+// On the main thread, after the refused navigation has been dropped.
+void navigate_main_window(const shell::AppHandle& app, const url::Url& prepare_url) {
+  std::optional<shell::WebviewWindow> window = app.get_webview_window("main");
+  if (!window) {
+    return;
+  }
+  if (Result<void> navigated = window->navigate(prepare_url); !navigated) {
+    log::warn("could not load the desktop prepare hop", {{"error", navigated.error().display()}});
+  }
+}
+
+}  // namespace
+
+void start_desktop_prepare_hop(shell::AppHandle app, url::Url prepare_url) {
+  // The hook must not navigate from inside its own decision, so the step is
+  // posted from elsewhere and runs after the hook has answered.
+  runtime::spawn([app = std::move(app), prepare_url = std::move(prepare_url)]() {
+    Result<void> posted =
+        app.run_on_main_thread([app, prepare_url]() { navigate_main_window(app, prepare_url); });
+    if (!posted) {
+      log::warn("could not schedule the desktop prepare hop", {{"error", posted.error().display()}});
+    }
+  });
+}
+
+}  // namespace quillstone::window
