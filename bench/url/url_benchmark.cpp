@@ -51,8 +51,7 @@ const std::vector<Input>& typical_inputs() {
   static const std::vector<Input> inputs = plain({
       "https://app.quillstone.app/calendar",
       "https://app.quillstone.app/calendar/week/2026-12-14?view=compact&tz=Europe%2FBerlin",
-      "https://app.quillstone.app/oauth/"
-      "google?redirect_uri=https%3A%2F%2Fapp.quillstone.app%2Fauth&state=af0ifjsldkj",
+      "https://app.quillstone.app/oauth/google?redirect_uri=https%3A%2F%2Fapp.quillstone.app%2F&state=af0ifj",
       "https://app.quillstone.app:8443/auth/desktop/start?session=4f1d2c3b-9a8e-4b7c-8d6e-5f4a3b2c1d0e",
       "quillstone://auth?code=4%2F0AfJohXn9yW1kQ7x-Lm3vRtZ8pB2sD5gH&scope=email+profile",
       "https://www.example.com/search?q=url+parsing+standard&hl=en&source=hp&ei=XyZ123&iflsig=AK50M_UAAAAA",

@@ -322,7 +322,8 @@ std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, st
     }
     return finish_domain(out, start);
   }
-  std::string decoded;
+  thread_local std::string decoded;  // reused: host parsing runs once per parse, never nested
+  decoded.clear();
   append_percent_decoded(decoded, input);
   if (!append_domain_to_ascii(decoded, false, out)) {
     return std::nullopt;

@@ -169,6 +169,17 @@ enum class State : std::uint8_t {
 
 constexpr int END = -1;  // the end of the input
 
+// The end of the run of bytes from `from` that `plain` accepts: such runs are
+// copied in one step instead of byte by byte.
+template <class Plain>
+std::ptrdiff_t run_end(std::string_view input, std::ptrdiff_t from, Plain plain) {
+  auto end = static_cast<std::ptrdiff_t>(input.size());
+  while (from < end && plain(static_cast<unsigned char>(input[static_cast<std::size_t>(from)]))) {
+    ++from;
+  }
+  return from;
+}
+
 // Runs the state machine over `input` (already trimmed and without tabs and
 // newlines). With `state_override` it changes one component of `url` in place
 // as the setters do. Returns false on failure.
@@ -178,8 +189,6 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
   State state = state_override.value_or(State::SchemeStart);
   const auto n = static_cast<std::ptrdiff_t>(input.size());
   buffer.clear();
-  bool at_sign_seen = false;
-  bool inside_brackets = false;
   bool password_token_seen = false;
   bool segment_open = false;
   std::size_t segment_start = 0;
@@ -328,14 +337,19 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
         }
         break;
 
-      case State::Authority:
-        if (c == '@') {
-          // Everything before the last '@' is credentials; earlier '@'s are part of them.
-          if (at_sign_seen) {
-            (password_token_seen ? url.password : url.username).append("%40");
-          }
-          at_sign_seen = true;
-          for (char b : buffer) {
+      case State::Authority: {
+        // The authority runs to the first '/', '?', '#' (or '\\' when special);
+        // everything before its last '@' is credentials, in which the first ':'
+        // starts the password and earlier '@'s are kept as "%40".
+        const bool special = url.special;
+        std::ptrdiff_t end = run_end(input, p, [special](unsigned char b) {
+          return b != '/' && b != '?' && b != '#' && !(special && b == '\\');
+        });
+        std::string_view authority =
+            input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p));
+        std::size_t last_at = authority.rfind('@');
+        if (last_at != std::string_view::npos) {
+          for (char b : authority.substr(0, last_at)) {
             if (b == ':' && !password_token_seen) {
               password_token_seen = true;
               continue;
@@ -343,56 +357,50 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
             append_encoded(password_token_seen ? url.password : url.username, static_cast<unsigned char>(b),
                            EncodeSet::Userinfo);
           }
-          buffer.clear();
-        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
-          if (at_sign_seen && buffer.empty()) {
-            return false;
+          if (last_at + 1 == authority.size()) {
+            return false;  // credentials without a host
           }
-          p -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
-          buffer.clear();
-          state = State::Host;
+          p += static_cast<std::ptrdiff_t>(last_at);  // the host starts after the '@'
         } else {
-          buffer.push_back(static_cast<char>(c));
-        }
-        break;
-
-      case State::Host:
-        if (c == ':' && !inside_brackets) {
-          if (buffer.empty()) {
-            return false;
-          }
-          url.host.clear();
-          std::optional<HostKind> kind =
-              parse_host(buffer, url.special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
-          if (!kind) {
-            return false;
-          }
-          url.host_kind = *kind;
-          buffer.clear();
-          state = State::Port;
-        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
           --p;
-          if (url.special && buffer.empty()) {
-            return false;
-          }
-          url.host.clear();
-          std::optional<HostKind> kind =
-              parse_host(buffer, url.special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
-          if (!kind) {
-            return false;
-          }
-          url.host_kind = *kind;
-          buffer.clear();
-          state = State::PathStart;
-        } else {
-          if (c == '[') {
+        }
+        state = State::Host;
+        break;
+      }
+
+      case State::Host: {
+        bool inside_brackets = false;
+        const bool special = url.special;
+        std::ptrdiff_t end = run_end(input, p, [&inside_brackets, special](unsigned char b) {
+          if (b == '[') {
             inside_brackets = true;
-          } else if (c == ']') {
+          } else if (b == ']') {
             inside_brackets = false;
           }
-          buffer.push_back(static_cast<char>(c));
+          return !(b == ':' && !inside_brackets) && b != '/' && b != '?' && b != '#' &&
+                 !(special && b == '\\');
+        });
+        std::string_view host = input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p));
+        const bool port_follows = end < n && input[static_cast<std::size_t>(end)] == ':';
+        if (host.empty() && (port_follows || special)) {
+          return false;
+        }
+        url.host.clear();
+        std::optional<HostKind> kind =
+            parse_host(host, special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
+        if (!kind) {
+          return false;
+        }
+        url.host_kind = *kind;
+        if (port_follows) {
+          p = end;
+          state = State::Port;
+        } else {
+          p = end - 1;
+          state = State::PathStart;
         }
         break;
+      }
 
       case State::Port:
         if (is_ascii_digit(c)) {
@@ -560,8 +568,15 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
             url.has_fragment = true;
             state = State::Fragment;
           }
-        } else {
+        } else if (in_encode_set(static_cast<unsigned char>(c), EncodeSet::Path)) {
           append_encoded(url.path, static_cast<unsigned char>(c), EncodeSet::Path);
+        } else {
+          const bool special = url.special;
+          std::ptrdiff_t end = run_end(input, p, [special](unsigned char b) {
+            return !in_encode_set(b, EncodeSet::Path) && b != '/' && !(special && b == '\\');
+          });
+          url.path.append(input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+          p = end - 1;
         }
         break;
       }
@@ -584,7 +599,12 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
             url.path.push_back(' ');
           }
         } else if (c != END) {
-          append_encoded(url.path, static_cast<unsigned char>(c), EncodeSet::C0Control);
+          std::ptrdiff_t end =
+              run_end(input, p, [](unsigned char b) { return b != '?' && b != '#' && b != ' '; });
+          append_encoded(url.path,
+                         input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)),
+                         EncodeSet::C0Control);
+          p = end - 1;
         }
         break;
 
@@ -595,14 +615,22 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
             state = State::Fragment;
           }
         } else {
-          append_encoded(url.query, static_cast<unsigned char>(c),
-                         url.special ? EncodeSet::SpecialQuery : EncodeSet::Query);
+          const EncodeSet set = url.special ? EncodeSet::SpecialQuery : EncodeSet::Query;
+          // '#' is in both query sets, so a run never swallows the fragment's start.
+          std::ptrdiff_t end = run_end(input, p, [set](unsigned char b) { return !in_encode_set(b, set); });
+          if (end == p) {
+            append_encoded(url.query, static_cast<unsigned char>(c), set);
+          } else {
+            url.query.append(input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+            p = end - 1;
+          }
         }
         break;
 
       case State::Fragment:
         if (c != END) {
-          append_encoded(url.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
+          append_encoded(url.fragment, input.substr(static_cast<std::size_t>(p)), EncodeSet::Fragment);
+          p = n;
         }
         break;
     }
