@@ -3,6 +3,7 @@
 #include "logging/log.h"
 #include "logging/logger.h"
 #include "shell/app.h"
+#include "shell/appearance.h"
 #include "shell/fatal.h"
 #include "window/main_window.h"
 
@@ -21,6 +22,7 @@ namespace quillstone::app {
 
 Result<void> setup_step(shell::App& app) {
   if (auto started = log::start_logging(); !started) shell::fatal("Unable to install global subscriber");
+  shell::log_renderer_defaults();
 
   if (auto built = window::build_main_window(app); !built) return built.error();
 
