@@ -2,6 +2,11 @@
 // component views and setters that the navigation policy and the sign-in use.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "url/url.h"
 
 namespace quillstone::url {
@@ -157,6 +162,82 @@ TEST(UrlSetters, QueryAndFragmentKeepAbsentApartFromEmpty) {
   url->set_search("");
   url->set_hash("");
   EXPECT_EQ(url->href(), "https://app.example/p");
+}
+
+TEST(UrlSetters, PathnameOnHostlessAndFileUrls) {
+  std::optional<Url> hostless = Url::parse("web+x:/a");
+  hostless->set_pathname("//b");
+  // A path that starts with an empty segment is guarded so it cannot read as a host.
+  EXPECT_EQ(hostless->href(), "web+x:/.//b");
+  EXPECT_EQ(hostless->path_view(), "//b");
+  EXPECT_EQ(Url::parse(hostless->href())->href(), hostless->href());
+  std::optional<Url> file = Url::parse("file:///C:/x");
+  file->set_pathname("/D|/../..");
+  EXPECT_EQ(file->href(), "file:///D:/");
+}
+
+TEST(UrlSetters, QueryEncodingFollowsTheScheme) {
+  std::optional<Url> special = Url::parse("https://a.example/");
+  special->set_query("it's <b>");
+  EXPECT_EQ(special->query_view(), "it%27s%20%3Cb%3E");
+  std::optional<Url> other = Url::parse("quillstone://auth");
+  other->set_query("it's <b>");
+  EXPECT_EQ(other->query_view(), "it's%20%3Cb%3E");
+  other->set_fragment("a b`");
+  EXPECT_EQ(other->href(), "quillstone://auth?it's%20%3Cb%3E#a%20b%60");
+}
+
+TEST(UrlParse, AgainstABase) {
+  std::optional<Url> base = Url::parse("https://app.example/auth/desktop/start?x=1#f");
+  ASSERT_TRUE(base.has_value());
+  EXPECT_EQ(Url::parse("../claim?code=2", &*base)->href(), "https://app.example/auth/claim?code=2");
+  EXPECT_EQ(Url::parse("", &*base)->href(), "https://app.example/auth/desktop/start?x=1");
+  EXPECT_EQ(Url::parse("//other.example", &*base)->href(), "https://other.example/");
+  EXPECT_EQ(Url::parse("quillstone:x", &*base)->href(), "quillstone:x");
+  EXPECT_EQ(Url::parse("?y", "https://app.example/p?x")->href(), "https://app.example/p?y");
+  EXPECT_FALSE(Url::parse("/p", "not a url").has_value());
+}
+
+TEST(UrlParse, LongInputsStayLinear) {
+  std::string path = "https://app.example/";
+  for (int i = 0; i < 20000; ++i) {
+    path += "a/../b/./%2e%2E/";
+  }
+  std::optional<Url> url = Url::parse(path + "?" + std::string(100000, 'q') + "#" + std::string(100000, ' '));
+  ASSERT_TRUE(url.has_value());
+  EXPECT_TRUE(url->path_view() == "/") << url->path_view().substr(0, 100);
+  EXPECT_EQ(url->query_view().size(), 100000U);
+  EXPECT_EQ(url->fragment_view().size(), 0U);  // trailing spaces are trimmed
+}
+
+TEST(UrlParse, ThreadsParseIndependently) {
+  auto input_for = [](int t, int i) {
+    return "https://b\u00FCcher" + std::to_string(t) + ".example/" + std::to_string(i) +
+           "?q=" + std::to_string(i);
+  };
+  std::vector<std::string> expected;
+  for (int t = 0; t < 4; ++t) {
+    expected.push_back(Url::parse(input_for(t, 0))->href());
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        std::optional<Url> url = Url::parse(input_for(t, i));
+        std::string prefix = expected[static_cast<std::size_t>(t)];
+        prefix.resize(prefix.size() - 5);  // drop "0?q=0"
+        if (!url || url->href() != prefix + std::to_string(i) + "?q=" + std::to_string(i)) {
+          ++mismatches;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_EQ(expected[1], "https://xn--bcher1-3ya.example/0?q=0");
 }
 
 TEST(DomainToAscii, LenientAndStrict) {
