@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "notifications/curl_handles.h"
+#include "notifications/stream_environment.h"
+#include "runtime/result.h"
+
+namespace quillstone::notifications {
+
+// The HTTPS client of the notification stream: one per process, reused by
+// every attempt so that its connection pool outlives each request. HTTP/2 or
+// HTTP/1.1 by ALPN, TLS 1.2 or 1.3 against the compiled-in roots only, no
+// redirects followed, proxies from the environment, and no default headers:
+// a request carries exactly the headers it is given. Used from one thread at
+// a time.
+class NotificationHttpClient {
+ public:
+  [[nodiscard]] static Result<std::unique_ptr<NotificationHttpClient>> build();
+
+  NotificationHttpClient(const NotificationHttpClient&) = delete;
+  NotificationHttpClient& operator=(const NotificationHttpClient&) = delete;
+  ~NotificationHttpClient();
+
+  // GETs `url` as an event stream with this Cookie header and waits for the
+  // response head. An error when sending fails or no head arrives in time.
+  [[nodiscard]] Result<StreamResponse> open_event_stream(const std::string& url,
+                                                         const std::string& cookie_header);
+
+ private:
+  NotificationHttpClient(CurlMulti multi, std::string roots);
+
+  CurlMulti multi_;
+  std::string roots_;
+};
+
+// Whether `value` may be sent as a header value: no control characters but
+// horizontal tab, no DEL. Line breaks in particular could add headers.
+[[nodiscard]] bool is_valid_header_value(std::string_view value);
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,65 @@
+#include "notifications/notification_stream.h"
+
+#include <memory>
+#include <string>
+
+#include "config/service_origin.h"
+#include "logging/log.h"
+#include "notifications/show_notification.h"
+#include "notifications/stream_attempt.h"
+#include "notifications/stream_constants.h"
+#include "notifications/stream_task.h"
+#include "notifications/webview_cookies.h"
+#include "runtime/clock.h"
+#include "runtime/runtime.h"
+
+namespace quillstone::notifications {
+
+namespace {
+
+// The stream's view of the running application.
+class AppStreamEnvironment final : public StreamEnvironment {
+ public:
+  AppStreamEnvironment(shell::AppHandle app, NotificationHttpClient& client)
+      : app_(std::move(app)),
+        client_(client),
+        url_(std::string(config::SERVICE_ORIGIN) + std::string(STREAM_PATH)) {}
+
+  std::optional<std::string> read_cookies() override { return webview_cookies(app_); }
+
+  Result<StreamResponse> open_stream(const std::string& cookie_header) override {
+    return client_.open_event_stream(url_, cookie_header);
+  }
+
+  void show(NotificationPayload payload) override { show_notification(app_, std::move(payload)); }
+
+ private:
+  shell::AppHandle app_;
+  NotificationHttpClient& client_;
+  std::string url_;
+};
+
+}  // namespace
+
+bool stream_once(const shell::AppHandle& app, NotificationHttpClient& client) {
+  AppStreamEnvironment environment(app, client);
+  return run_stream_attempt(environment, runtime::system_clock());
+}
+
+void spawn_notification_stream(shell::AppHandle app) {
+  auto built = NotificationHttpClient::build();
+  if (!built.ok()) {
+    log::warn("notification stream disabled", {{"error", built.error().display()}});
+    return;
+  }
+  std::shared_ptr<NotificationHttpClient> client = std::move(built).value();
+  // The task blocks on the network and on cookie reads for its whole life, so
+  // it gets a thread of the blocking pool rather than a runtime worker.
+  runtime::spawn_blocking_detached([app = std::move(app), client] {
+    AppStreamEnvironment environment(app, *client);
+    StreamTask task(environment, runtime::system_clock());
+    task.run_forever();
+  });
+}
+
+}  // namespace quillstone::notifications

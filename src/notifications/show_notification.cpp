@@ -1,0 +1,18 @@
+#include "notifications/show_notification.h"
+
+#include "logging/log.h"
+#include "services/notification_service.h"
+
+namespace quillstone::notifications {
+
+void show_notification(const shell::AppHandle& app, NotificationPayload payload) {
+  auto& service = app.service<services::NotificationService>();
+  services::Notification notification;
+  notification.title = std::move(payload.title);
+  notification.body = std::move(payload.body);
+  if (auto shown = service.show(std::move(notification)); !shown.ok()) {
+    log::warn("could not show notification", {{"error", shown.error().display()}});
+  }
+}
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,43 @@
+#include "notifications/webview_cookies.h"
+
+#include <vector>
+
+#include "config/service_origin.h"
+#include "logging/log.h"
+#include "notifications/session_cookie.h"
+#include "runtime/runtime.h"
+#include "shell/webview_window.h"
+#include "url/url.h"
+
+namespace quillstone::notifications {
+
+std::optional<std::string> webview_cookies(const shell::AppHandle& app) {
+  auto window = app.get_webview_window("main");
+  if (!window) {
+    return std::nullopt;
+  }
+  auto origin = url::Url::parse(config::SERVICE_ORIGIN);
+  if (!origin) {
+    return std::nullopt;
+  }
+  auto job = runtime::spawn_blocking(
+      [window = std::move(*window), origin = std::move(*origin)] { return window.cookies_for_url(origin); });
+  auto finished = job.wait();
+  if (!finished.ok()) {
+    log::warn("notification stream: cookie task failed", {{"error", finished.error().display()}});
+    return std::nullopt;
+  }
+  const auto& answer = finished.value();
+  if (!answer.ok()) {
+    log::debug("notification stream: cookie read failed", {{"error", answer.error().display()}});
+    return std::nullopt;
+  }
+  std::vector<CookiePair> pairs;
+  pairs.reserve(answer.value().size());
+  for (const auto& cookie : answer.value()) {
+    pairs.push_back({cookie.name, cookie.value});
+  }
+  return cookie_header_text(pairs);
+}
+
+}  // namespace quillstone::notifications

@@ -1,0 +1,120 @@
+// The notification service.
+#include "services/notification_service.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/runtime.h"
+#include "shell/page_bridge.h"
+#include "shell/page_bridge_scripts.h"
+
+namespace quillstone::services {
+
+namespace {
+
+constexpr const char* FALLBACK_APP_NAME = "quillstone-desktop";
+
+Result<void> check_bus_text(std::string_view text, const char* what) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    return make_error(std::string("the notification ") + what + " is not valid UTF-8");
+  }
+  if (text.find('\0') != std::string_view::npos) {
+    return make_error(std::string("the notification ") + what + " contains a NUL character");
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string executable_file_name() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return FALLBACK_APP_NAME;
+  }
+  std::string name = path.filename().string();
+  // The link reads "<path> (deleted)" once the file was replaced on disk.
+  constexpr std::string_view DELETED = " (deleted)";
+  if (name.size() > DELETED.size() &&
+      name.compare(name.size() - DELETED.size(), DELETED.size(), DELETED) == 0) {
+    name.resize(name.size() - DELETED.size());
+  }
+  if (name.empty() || !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
+    return FALLBACK_APP_NAME;
+  }
+  return name;
+}
+
+NotificationService::NotificationService() : NotificationService(executable_file_name()) {}
+
+NotificationService::NotificationService(std::string app_name) : delivery_(std::make_shared<Delivery>()) {
+  delivery_->app_name = std::move(app_name);
+}
+
+Result<void> NotificationService::initialize(const shell::AppHandle& app,
+                                             const std::vector<std::string>& /*args*/) {
+  // The one command pages may call; the page bridge's grants decide who may.
+  shell::register_page_command(app, std::string(shell::NOTIFY_COMMAND),
+                               shell::make_notify_command([this](std::string title, std::string body) {
+                                 return show(Notification{std::move(title), std::move(body)});
+                               }));
+  return {};
+}
+
+std::string NotificationService::page_script() const { return shell::notification_page_script(); }
+
+Result<void> NotificationService::show(Notification notification) {
+  if (auto checked = check_bus_text(notification.title, "title"); !checked.ok()) {
+    return checked;
+  }
+  if (auto checked = check_bus_text(notification.body, "body"); !checked.ok()) {
+    return checked;
+  }
+  runtime::spawn_blocking_detached(
+      [delivery = delivery_, notification = std::move(notification)] { delivery->deliver(notification); });
+  return {};
+}
+
+// A private connection, so that a session bus that goes away neither ends the
+// process (the shared connection's default) nor leaves a dead connection in use.
+shell::GObjectPtr<GDBusConnection> NotificationService::Delivery::session_bus() {
+  std::lock_guard lock(mutex);
+  if (bus && !g_dbus_connection_is_closed(bus.get())) {
+    return bus;
+  }
+  bus = {};
+  shell::GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!address) {
+    return {};
+  }
+  auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+  auto connection = shell::GObjectPtr<GDBusConnection>::adopt(
+      g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, nullptr));
+  if (!connection) {
+    return {};
+  }
+  g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
+  bus = connection;
+  return connection;
+}
+
+void NotificationService::Delivery::deliver(const Notification& notification) {
+  auto connection = session_bus();
+  if (!connection) {
+    return;  // no session bus: the notification is lost, as a missing daemon loses it
+  }
+  GVariant* arguments =
+      g_variant_new("(susss@as@a{sv}i)", app_name.c_str(), 0U, app_name.c_str(), notification.title.c_str(),
+                    notification.body.c_str(), g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0),
+                    g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
+  GVariant* reply = g_dbus_connection_call_sync(
+      connection.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.Notifications", "Notify", arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, nullptr);
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+  }
+}
+
+}  // namespace quillstone::services

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/result.h"
+#include "shell/gobject_ptr.h"
+#include "shell/service.h"
+
+namespace quillstone::services {
+
+// A desktop notification as the shell asks for it: a title and a body; every
+// other option stays unset.
+struct Notification {
+  std::string title;
+  std::string body;
+};
+
+// Shows desktop notifications through the desktop's notification daemon on
+// the session bus. show() answers at once; the delivery runs as a job on the
+// blocking pool, and a missing bus or daemon loses the notification silently.
+class NotificationService : public shell::Service {
+ public:
+  static constexpr std::string_view SERVICE_NAME = "notification";
+
+  NotificationService();
+  // For tests: a fixed application name instead of the executable's.
+  explicit NotificationService(std::string app_name);
+
+  [[nodiscard]] Result<void> initialize(const shell::AppHandle& app,
+                                        const std::vector<std::string>& args) override;
+
+  // Maps the page's Notification onto the `notify` command (see the page bridge).
+  [[nodiscard]] std::string page_script() const override;
+
+  // Queues the delivery and reports at once. Refuses text that the bus
+  // cannot carry (invalid UTF-8, NUL characters).
+  [[nodiscard]] Result<void> show(Notification notification);
+
+  // The application name and icon sent with every notification.
+  [[nodiscard]] const std::string& app_name() const { return delivery_->app_name; }
+
+ private:
+  // What the delivery jobs share; it outlives the service if a job is late.
+  struct Delivery {
+    std::string app_name;
+    std::mutex mutex;  // guards bus
+    shell::GObjectPtr<GDBusConnection> bus;
+
+    void deliver(const Notification& notification);
+    shell::GObjectPtr<GDBusConnection> session_bus();
+  };
+
+  std::shared_ptr<Delivery> delivery_;
+};
+
+// The file name of the running executable, without any directory; a fixed
+// fallback when it cannot be read or is not UTF-8.
+[[nodiscard]] std::string executable_file_name();
+
+}  // namespace quillstone::services
