@@ -215,13 +215,16 @@ TEST(UrlParse, ThreadsParseIndependently) {
     return "https://b\u00FCcher" + std::to_string(t) + ".example/" + std::to_string(i) +
            "?q=" + std::to_string(i);
   };
+  constexpr int THREADS = 4;
   std::vector<std::string> expected;
-  for (int t = 0; t < 4; ++t) {
+  expected.reserve(THREADS);
+  for (int t = 0; t < THREADS; ++t) {
     expected.push_back(Url::parse(input_for(t, 0))->href());
   }
   std::vector<std::thread> threads;
+  threads.reserve(THREADS);
   std::atomic<int> mismatches{0};
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i) {
         std::optional<Url> url = Url::parse(input_for(t, i));
