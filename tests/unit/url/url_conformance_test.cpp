@@ -40,6 +40,24 @@ void expect_getters(const Url& url, const json& expected) {
   }
 }
 
+// The cheap views and the getters read the same offsets.
+void expect_views_match_getters(const Url& url) {
+  EXPECT_EQ(std::string(url.scheme_view()) + ":", url.protocol());
+  EXPECT_EQ(url.username_view(), url.username());
+  EXPECT_EQ(url.password_view(), url.password());
+  EXPECT_EQ(url.host_view(), url.hostname());
+  EXPECT_EQ(url.has_host(),
+            !url.host().empty() || url.href_view().substr(url.scheme_view().size() + 1, 2) == "//");
+  EXPECT_EQ(url.port_number() ? std::to_string(*url.port_number()) : "", url.port());
+  EXPECT_EQ(url.path_view(), url.pathname());
+  EXPECT_EQ(url.query_view().empty() ? "" : "?" + std::string(url.query_view()), url.search());
+  EXPECT_EQ(url.fragment_view().empty() ? "" : "#" + std::string(url.fragment_view()), url.hash());
+  std::string_view href = url.href_view();
+  EXPECT_EQ(url.has_query(), href.find('?') != std::string_view::npos && href.find('?') < href.find('#'));
+  EXPECT_EQ(url.has_fragment(), href.find('#') != std::string_view::npos);
+  EXPECT_EQ(url.href_without_fragment_view(), href.substr(0, href.find('#')));
+}
+
 // Each case runs under a trace that names it, so a failure shows its input.
 TEST(UrlConformance, EveryParsingCase) {
   std::optional<json> data = read_json("urltestdata.json");
@@ -69,6 +87,7 @@ TEST(UrlConformance, EveryParsingCase) {
       continue;
     }
     expect_getters(*url, entry);
+    expect_views_match_getters(*url);
     // The serialised form is a fixed point of the parser.
     std::optional<Url> again = Url::parse(url->href());
     EXPECT_TRUE(again.has_value() && again->href() == url->href()) << "re-parse of " << url->href();
