@@ -1,0 +1,30 @@
+# What a desktop application carries around its executable: the launcher
+# entry, the icons in the hicolor theme and the software-centre description.
+# The scheme handler entry is not here: the shell writes it at run time.
+
+set(QUILLSTONE_APP_ID "app.quillstone.desktop")
+
+# The launcher's Exec names the installed executable, so the entry is written
+# when the install prefix is known: `cmake --install --prefix` and CPack both
+# choose it after configuration.
+install(CODE "
+  set(QUILLSTONE_ENTRY_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.desktop.in\")
+  set(QUILLSTONE_ENTRY_OUTPUT \"${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.desktop\")
+  set(QUILLSTONE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/WriteDesktopEntry.cmake\")
+")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# hicolor size folder, then the drawn file that has those pixels.
+foreach(icon "32x32:32x32.png" "128x128:128x128.png" "256x256:128x128@2x.png")
+  string(REPLACE ":" ";" icon "${icon}")
+  list(GET icon 0 size)
+  list(GET icon 1 file)
+  install(FILES "${PROJECT_SOURCE_DIR}/icons/${file}"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps"
+          RENAME "${QUILLSTONE_APP_ID}.png")
+endforeach()

@@ -1,0 +1,30 @@
+# Runs at install time: writes the launcher entry whose Exec is the installed
+# executable under the prefix chosen for this install.
+# In: QUILLSTONE_ENTRY_TEMPLATE, QUILLSTONE_ENTRY_OUTPUT, QUILLSTONE_BINDIR.
+
+set(bindir "${QUILLSTONE_BINDIR}")
+if(NOT IS_ABSOLUTE "${bindir}")
+  set(bindir "${CMAKE_INSTALL_PREFIX}/${bindir}")
+endif()
+set(executable "${bindir}/quillstone-desktop")
+if(executable MATCHES "[\n\r]")
+  message(FATAL_ERROR "the install path of the executable cannot hold a line break: ${executable}")
+endif()
+
+if(executable MATCHES "^[A-Za-z0-9/._+-]+$")
+  set(QUILLSTONE_DESKTOP_EXEC "${executable}")
+else()
+  # A path with other characters is quoted: inside the quotes, the double
+  # quote, backquote, dollar sign and backslash are escaped with a backslash,
+  # and '%' is doubled so that it cannot start a field code.
+  string(REPLACE "\\" "\\\\" quoted "${executable}")
+  string(REPLACE "\"" "\\\"" quoted "${quoted}")
+  string(REPLACE "`" "\\`" quoted "${quoted}")
+  string(REPLACE "$" "\\$" quoted "${quoted}")
+  string(REPLACE "%" "%%" quoted "${quoted}")
+  # The entry's string values escape each backslash once more.
+  string(REPLACE "\\" "\\\\" quoted "${quoted}")
+  set(QUILLSTONE_DESKTOP_EXEC "\"${quoted}\"")
+endif()
+
+configure_file("${QUILLSTONE_ENTRY_TEMPLATE}" "${QUILLSTONE_ENTRY_OUTPUT}" @ONLY)

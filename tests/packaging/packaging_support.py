@@ -1,0 +1,72 @@
+"""Shared helpers of the packaging tests: the build folder, the names that
+the launcher entry and the package carry, and running the desktop tools."""
+import configparser
+import os
+import pathlib
+import subprocess
+
+BUILD_DIR = pathlib.Path(os.environ.get("QUILLSTONE_BUILD_DIR", "build/test")).resolve()
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
+
+APP_ID = "app.quillstone.desktop"
+PACKAGE = "quillstone-desktop"
+VERSION = "0.1.126"
+
+# Paths below the install prefix, and the pixel size of each icon.
+ENTRY = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+ICONS = {f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png": n for n in (32, 128, 256)}
+EXECUTABLE = f"bin/{PACKAGE}"
+
+
+def cache_value(name):
+    """A value of the build folder's CMake cache."""
+    for line in (BUILD_DIR / "CMakeCache.txt").read_text(encoding="utf-8").splitlines():
+        if line.startswith(name + ":"):
+            return line.split("=", 1)[1]
+    raise KeyError(name)
+
+
+# The web processes load the page bridge from a folder of the shell's own.
+PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/libquillstone-page-bridge.so"
+HAS_PAGE_BRIDGE = (SOURCE_DIR / "src" / "shell" / "web_extension" / "CMakeLists.txt").exists()
+
+INSTALLED = {EXECUTABLE, ENTRY, METAINFO, *ICONS} | ({PAGE_BRIDGE} if HAS_PAGE_BRIDGE else set())
+# The files in which the package's dependencies are looked up.
+LINKED = {EXECUTABLE} | ({PAGE_BRIDGE} if HAS_PAGE_BRIDGE else set())
+
+
+def run(*command, **kwargs):
+    """Runs a command; its output is part of the failure message."""
+    result = subprocess.run(command, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError(f"{' '.join(map(str, command))} exited {result.returncode}:\n"
+                             f"{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+def files_below(root):
+    """Every file (not folder) below root, as paths relative to it."""
+    return {str(p.relative_to(root)) for p in pathlib.Path(root).rglob("*") if not p.is_dir()}
+
+
+def read_entry(path):
+    """The keys of the entry's main group, read without interpolation."""
+    parser = configparser.RawConfigParser(delimiters=("=",), comment_prefixes=("#",), strict=True)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return dict(parser["Desktop Entry"])
+
+
+def png_size(path):
+    data = pathlib.Path(path).read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+def validate_desktop_files(test, root):
+    """desktop-file-validate and appstreamcli on an installed tree under root."""
+    prefix = pathlib.Path(root)
+    output = run("desktop-file-validate", prefix / ENTRY)
+    test.assertEqual(output.strip(), "", "desktop-file-validate reported hints")
+    run("appstreamcli", "validate", "--no-net", "--explain", prefix / METAINFO)

@@ -1,0 +1,75 @@
+"""`cmake --install` into a throwaway folder: the launcher entry, the icons and
+the software-centre description are there, valid, and nothing else is."""
+import pathlib
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from packaging_support import (APP_ID, BUILD_DIR, ENTRY, EXECUTABLE, ICONS, INSTALLED, METAINFO, VERSION,
+                               files_below, png_size, read_entry, run, validate_desktop_files)
+
+
+def install(prefix, destdir):
+    run("cmake", "--install", BUILD_DIR, "--prefix", prefix, env={"DESTDIR": str(destdir), "PATH": "/usr/bin:/bin"})
+
+
+class InstalledFilesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.destdir = tempfile.TemporaryDirectory(prefix="quillstone-install-")
+        install("/usr", cls.destdir.name)
+        cls.root = pathlib.Path(cls.destdir.name) / "usr"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.destdir.cleanup()
+
+    def test_installs_exactly_the_application_files(self):
+        self.assertEqual(files_below(self.destdir.name), {f"usr/{p}" for p in INSTALLED})
+        self.assertTrue((self.root / EXECUTABLE).stat().st_mode & 0o111, "the executable is not executable")
+
+    def test_validators_accept_the_entry_and_the_description(self):
+        validate_desktop_files(self, self.root)
+
+    def test_launcher_entry_starts_the_installed_executable(self):
+        entry = read_entry(self.root / ENTRY)
+        self.assertEqual(entry["Name"], "QuillStone")
+        self.assertEqual(entry["Exec"], "/usr/bin/quillstone-desktop")
+        self.assertEqual(entry["Icon"], APP_ID)
+        self.assertEqual(entry["Categories"], "Office;Calendar;")
+        # X11 instance name and Wayland app id of the window; desktops compare
+        # the instance exactly and the class without case.
+        self.assertEqual(entry["StartupWMClass"], "quillstone-desktop")
+        self.assertTrue(entry["GenericName"] and entry["Comment"])
+        # The scheme handler is the entry that the shell writes at run time.
+        self.assertNotIn("MimeType", entry)
+
+    def test_icons_have_the_size_of_their_hicolor_folder(self):
+        for path, size in ICONS.items():
+            with self.subTest(path):
+                self.assertEqual(png_size(self.root / path), (size, size))
+
+    def test_description_names_the_launcher_release_and_rating(self):
+        component = ElementTree.parse(self.root / METAINFO).getroot()
+        self.assertEqual(component.findtext("id"), APP_ID)
+        self.assertEqual(component.find("launchable").text, f"{APP_ID}.desktop")
+        self.assertEqual([r.get("version") for r in component.iter("release")], [VERSION])
+        self.assertIsNotNone(component.find("content_rating[@type='oars-1.1']"))
+        self.assertTrue(component.findtext("screenshots/screenshot/image").startswith("https://"))
+        self.assertIsNotNone(component.find("description/p"))
+
+    def test_prefix_that_needs_quoting_gives_a_valid_exec(self):
+        # Blanks and reserved characters in the install path must not change
+        # what the desktop runs.
+        with tempfile.TemporaryDirectory(prefix="quillstone-install-") as destdir:
+            prefix = '/opt/Quill Stone "$HOME" `x` 100%'
+            install(prefix, destdir)
+            entry_path = pathlib.Path(destdir + prefix) / ENTRY
+            output = run("desktop-file-validate", entry_path)
+            self.assertEqual(output.strip(), "")
+            self.assertEqual(read_entry(entry_path)["Exec"],
+                             r'"/opt/Quill Stone \\"\\$HOME\\" \\`x\\` 100%%/bin/quillstone-desktop"')
+
+
+if __name__ == "__main__":
+    unittest.main()
