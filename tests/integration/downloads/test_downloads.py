@@ -1,0 +1,195 @@
+"""Downloads end to end: files that the page downloads land in the Downloads
+folder of user-dirs.dirs under names that never collide, and each completed
+file opens through the desktop's default handler (a fake one on PATH)."""
+
+import json
+import os
+import re
+import sys
+import unittest
+
+from quillstone_it import paths
+from quillstone_it.testcase import ShellTestCase
+
+sys.path.insert(0, paths.SERVICE_DIR)
+import download_content  # noqa: E402  (the bytes the service sends for a name)
+
+TARGET = "quillstone_desktop_lib"
+
+# Takes the place of xdg-open: records the target it was given and how many
+# bytes the file held at that moment, so a file opened before it was
+# complete shows up.
+RECORDING_OPENER = """#!/usr/bin/python3
+import json, os, sys
+target = sys.argv[-1]
+try:
+    size = os.path.getsize(target)
+except OSError:
+    size = None
+with open({record!r}, "a", encoding="utf-8") as handle:
+    handle.write(json.dumps({{"target": target, "size": size}}) + "\\n")
+"""
+
+
+def start_downloads_script(hrefs):
+    """Page script that starts one download per address, without a user gesture."""
+    return (
+        "(function (hrefs) { hrefs.forEach(function (href) {"
+        " var a = document.createElement('a'); a.href = href; a.download = '';"
+        " document.body.appendChild(a); a.click(); a.remove(); }); return hrefs.length; })("
+        + json.dumps(hrefs) + ")"
+    )
+
+
+class DownloadCase(ShellTestCase):
+    def start_downloading_shell(self, environment=None):
+        environment = environment or self.new_environment()
+        self.opened_record = environment.path("opened.jsonl")
+        path = os.path.join(environment.launchers.folder, "xdg-open")
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(RECORDING_OPENER.format(record=self.opened_record))
+        os.chmod(path, 0o755)
+        shell = self.start_shell(environment)
+        shell.wait_for_window()
+        self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
+        return environment, shell
+
+    def start_downloads(self, *hrefs):
+        self.control.run_in_page(start_downloads_script(list(hrefs)))
+
+    def opened(self):
+        if not os.path.exists(self.opened_record):
+            return []
+        with open(self.opened_record, encoding="utf-8") as handle:
+            return [json.loads(line) for line in handle if line.strip()]
+
+    def wait_for_opened(self, count, timeout=120):
+        return self.control.wait_until(lambda: (lambda o: o if len(o) >= count else None)(self.opened()),
+                                       timeout, f"{count} opened download(s)")
+
+    def wait_for_requests(self, path, count, timeout=60):
+        """Waits until the service has seen `count` requests for the path."""
+        return self.control.wait_until(
+            lambda: (lambda r: r if len(r) >= count else None)(self.control.requests(path=path)),
+            timeout, f"{count} request(s) for {path}")
+
+    def wait_for_entries(self, folder, count, timeout=60):
+        """Waits until the engine has started writing `count` downloads into the folder."""
+        return self.control.wait_until(
+            lambda: (lambda names: names if len(names) >= count else None)(os.listdir(folder)),
+            timeout, f"{count} entries in {folder}")
+
+    def assert_complete(self, path, name, size):
+        with open(path, "rb") as handle:
+            self.assertEqual(handle.read(), download_content.download_bytes(name, size), path)
+
+    def log_pattern(self, message, **fields):
+        text = r" WARN " + TARGET + ": " + re.escape(message)
+        for key, value in fields.items():
+            text += " " + key + "=" + re.escape(value)
+        return text + "$"
+
+
+class ConcurrentDownloadsTest(DownloadCase):
+    def test_two_downloads_of_one_name_land_on_their_own_paths_and_each_opens(self):
+        environment, shell = self.start_downloading_shell()
+        size = 200000
+        href = f"/download/report.pdf?size={size}&gate=pair"
+        self.start_downloads(href, href)
+        # Both are in flight, held half-way, before either can finish.
+        self.wait_for_requests("/download/report.pdf", 2)
+        self.wait_for_entries(environment.downloads, 2)
+        self.control.release_download("pair")
+
+        opened = self.wait_for_opened(2)
+        expected = {os.path.join(environment.downloads, "report.pdf"),
+                    os.path.join(environment.downloads, "report (1).pdf")}
+        self.assertEqual({entry["target"] for entry in opened}, expected, shell.describe())
+        # Each was opened once, after it was complete.
+        self.assertEqual(len(opened), 2)
+        for entry in opened:
+            self.assertEqual(entry["size"], size, entry)
+            self.assert_complete(entry["target"], "report.pdf", size)
+        self.assertEqual(sorted(os.listdir(environment.downloads)), ["report (1).pdf", "report.pdf"])
+
+    def test_a_reserved_name_is_numbered_before_its_last_dot(self):
+        environment, shell = self.start_downloading_shell()
+        # The first holds archive.tar.gz without the file being complete.
+        self.start_downloads("/download/archive.tar.gz?size=100000&gate=archive")
+        self.wait_for_requests("/download/archive.tar.gz", 1)
+        self.wait_for_entries(environment.downloads, 1)
+        self.start_downloads("/download/archive.tar.gz?size=3000")
+
+        first = self.wait_for_opened(1)
+        self.assertEqual(first[0]["target"], os.path.join(environment.downloads, "archive.tar (1).gz"),
+                         shell.describe())
+        self.assert_complete(first[0]["target"], "archive.tar.gz", 3000)
+
+        self.control.release_download("archive")
+        both = self.wait_for_opened(2)
+        self.assertEqual(both[1]["target"], os.path.join(environment.downloads, "archive.tar.gz"))
+        self.assert_complete(both[1]["target"], "archive.tar.gz", 100000)
+
+
+class DownloadFailureTest(DownloadCase):
+    def test_without_a_downloads_entry_the_download_is_denied(self):
+        environment = self.new_environment()
+        environment.write_user_dirs('XDG_DESKTOP_DIR="$HOME/Desktop"\n')
+        environment, shell = self.start_downloading_shell(environment)
+        url = "https://localhost:47443/download/report.pdf?size=5000"
+        self.start_downloads(url)
+
+        index, _ = shell.wait_for_log(self.log_pattern("no downloads directory", url=url, error="unknown path"))
+        shell.wait_for_log(self.log_pattern("download failed", url=url), since=index + 1)
+        self.assertEqual(os.listdir(environment.downloads), [])
+        self.assertEqual(self.opened(), [])
+        # No other folder was picked in its place.
+        self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
+
+    def test_a_download_cut_off_part_way_logs_and_releases_its_name(self):
+        environment, shell = self.start_downloading_shell()
+        url = "https://localhost:47443/download/cut.bin?size=65536&cut=1000"
+        self.start_downloads(url)
+        shell.wait_for_log(self.log_pattern("download failed", url=url))
+        self.assertEqual(self.opened(), [])
+
+        # The failed download's reservation is gone: a new download of the name
+        # gets the plain name unless the engine left a file there.
+        left_behind = os.path.exists(os.path.join(environment.downloads, "cut.bin"))
+        self.start_downloads("/download/cut.bin?size=2000")
+        opened = self.wait_for_opened(1)
+        expected = "cut (1).bin" if left_behind else "cut.bin"
+        self.assertEqual(opened[0]["target"], os.path.join(environment.downloads, expected), shell.describe())
+        self.assert_complete(opened[0]["target"], "cut.bin", 2000)
+
+
+class SimultaneousDownloadsTest(DownloadCase):
+    COUNT = 50
+
+    def test_fifty_downloads_of_one_name_never_share_a_path(self):
+        environment, shell = self.start_downloading_shell()
+        size = 40000
+        href = f"/download/same.txt?size={size}&gate=fifty"
+        self.start_downloads(*[href] * self.COUNT)
+        self.wait_for_requests("/download/same.txt", self.COUNT, timeout=120)
+        self.wait_for_entries(environment.downloads, self.COUNT, timeout=120)
+        self.control.release_download("fifty")
+
+        opened = self.wait_for_opened(self.COUNT, timeout=300)
+        targets = [entry["target"] for entry in opened]
+        # Each opened once, each on a path of its own, none before it was complete.
+        self.assertEqual(len(targets), self.COUNT)
+        self.assertEqual(len(set(targets)), self.COUNT, targets)
+        for entry in opened:
+            self.assertEqual(entry["size"], size, entry)
+        names = sorted(os.listdir(environment.downloads))
+        self.assertEqual(len(names), self.COUNT, names)
+        expected = {"same.txt"} | {f"same ({n}).txt" for n in range(1, self.COUNT)}
+        self.assertEqual(set(names), expected)
+        for name in names:
+            self.assert_complete(os.path.join(environment.downloads, name), "same.txt", size)
+        self.assertEqual(set(targets), {os.path.join(environment.downloads, n) for n in names})
+
+
+if __name__ == "__main__":
+    unittest.main()
