@@ -1,0 +1,246 @@
+"""Native notifications end to end: the shell signed in to the stand-in
+service, its authenticated event stream, and Notify calls reaching a
+recording notification daemon on a private session bus."""
+
+import json
+import os
+import time
+import unittest
+
+from quillstone_it.testcase import ShellTestCase
+
+TARGET = "quillstone_desktop_lib"
+EXECUTABLE = os.path.basename(os.environ.get("QUILLSTONE_BINARY", "quillstone-desktop"))
+
+
+def line(level, message):
+    """A regex for one log line of the shell, from the level on."""
+    return rf"{level:>5} {TARGET}: {message}"
+
+
+CONNECTED = line("INFO", r"notification stream connected$")
+NO_COOKIES = line("DEBUG", r"notification stream: no cookies, signed out$")
+SESSION_CHANGED = line("INFO", r"notification stream: session changed, reconnecting$")
+
+
+class NotificationCase(ShellTestCase):
+    def start_signed_in(self, daemon=True, user="alice"):
+        """Starts the shell with debug logging, signs in through the login page
+        and waits for the stream that carries the new session."""
+        environment = self.new_environment()
+        self.daemon = self.start_notification_daemon(environment) if daemon else None
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        token = self.sign_in(user)
+        self.wait_for_stream_with(token)
+        return shell, token
+
+    def sign_in(self, user):
+        mark = self.last_report()
+        self.control.navigate_page("/login?user=" + user)
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
+        return [s for s in self.control.sessions() if s["user"] == user][-1]["token"]
+
+    def sign_out(self):
+        mark = self.last_report()
+        self.control.navigate_page("/logout")
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
+
+    def last_report(self):
+        reports = self.control.reports()
+        return reports[-1]["seq"] if reports else 0
+
+    def wait_for_stream_with(self, token, timeout=90):
+        """The open stream whose request carried this session token."""
+        def probe():
+            connections = self.control.stream_connections()
+            for c in connections["connections"]:
+                if c["stream"] in connections["open"] and c["cookies"].get("quillstone_session") == token:
+                    return c
+            return None
+
+        return self.control.wait_until(probe, timeout, "a stream with session " + token)
+
+    def notify_records(self):
+        return self.daemon.records()
+
+
+class StreamRequestTest(NotificationCase):
+    def test_request_carries_exactly_the_cookies_and_accept(self):
+        shell, token = self.start_signed_in()
+        stream = self.wait_for_stream_with(token)
+
+        self.assertEqual(stream["method"], "GET")
+        self.assertEqual(stream["path"], "/api/v1/notifications/stream")
+        self.assertEqual(stream["http_version"], "2")  # negotiated by ALPN
+        # Host is the service's rendering of the HTTP/2 authority.
+        names = sorted(name for name, _ in stream["headers"])
+        self.assertEqual(names, ["accept", "cookie", "host"], stream["headers"])
+        headers = dict(stream["headers"])
+        self.assertEqual(headers["host"], "localhost:47443")
+        self.assertEqual(headers["accept"], "text/event-stream")
+        # The HttpOnly session cookie and the plain one; not the cookie limited
+        # to the stream's path, since cookies are read for the origin's root.
+        self.assertEqual(stream["cookies"], {"quillstone_session": token, "quillstone_prefs": "theme-light"})
+        self.assertNotIn("last-event-id", headers)
+
+    def test_http1_is_used_when_the_service_offers_only_that(self):
+        self.service.restart(http1_only=True)
+        self.addCleanup(self.service.restart, http1_only=False)
+        shell, token = self.start_signed_in()
+        stream = self.wait_for_stream_with(token)
+        self.assertEqual(stream["http_version"], "1.1")
+        self.assertEqual(sorted(name for name, _ in stream["headers"]), ["accept", "cookie", "host"])
+
+
+class NotifyCallTest(NotificationCase):
+    def test_notification_event_becomes_one_notify_call_with_the_fixed_arguments(self):
+        shell, _ = self.start_signed_in()
+        self.control.push_notification("Team meeting", "<b>10:00</b> & more", extra="ignored")
+        (record,) = self.daemon.wait_for_notifications(1)
+        self.assertEqual(
+            {k: record[k] for k in ("app_name", "replaces_id", "app_icon", "summary", "body", "actions",
+                                    "hints", "expire_timeout")},
+            {"app_name": EXECUTABLE, "replaces_id": 0, "app_icon": EXECUTABLE, "summary": "Team meeting",
+             "body": "<b>10:00</b> & more", "actions": [], "hints": {}, "expire_timeout": -1})
+
+    def test_other_types_are_ignored_and_bad_payloads_do_not_end_the_stream(self):
+        shell, token = self.start_signed_in()
+        self.control.push_event("message", json.dumps({"title": "no", "body": "message"}))
+        self.control.push_event("Notification", json.dumps({"title": "no", "body": "case"}))
+        self.control.push_event("notification", json.dumps({"title": "only a title"}))
+        self.control.push_event("notification", '["A", "B", "C"]')
+        self.control.push_event("notification")  # no data line: never dispatched
+        self.control.push_event("notification", json.dumps(["", ""]))
+        self.control.push_notification("same", "same")
+        self.control.push_notification("same", "same")
+
+        records = self.daemon.wait_for_notifications(3)
+        time.sleep(0.5)
+        records = self.notify_records()
+        self.assertEqual(sorted((r["summary"], r["body"]) for r in records),
+                         [("", ""), ("same", "same"), ("same", "same")])
+        shell.wait_for_log(line("WARN", r"notification stream: bad payload error=missing field `body`$"))
+        shell.wait_for_log(line("WARN", r"notification stream: bad payload error=invalid length 3"))
+        # Still the same stream: nothing ended it.
+        self.assertEqual(len(self.control.stream_connections()["connections"]), 1)
+
+
+class SessionChangeTest(NotificationCase):
+    def test_sign_out_then_sign_in_as_someone_else(self):
+        shell, alice = self.start_signed_in()
+        self.sign_out()
+        # The next notification finds no cookies: not shown, the stream ends.
+        mark = len(shell.output())
+        self.control.push_notification("for alice", "after sign-out")
+        shell.wait_for_log(SESSION_CHANGED, since=mark)
+        shell.wait_for_log(NO_COOKIES, since=mark)
+
+        bob = self.sign_in("bob")
+        self.wait_for_stream_with(bob)
+        self.control.push_notification("for bob", "hello")
+        records = self.daemon.wait_for_notifications(1)
+        self.assertEqual([(r["summary"], r["body"]) for r in records], [("for bob", "hello")])
+
+    def test_a_renewed_session_drops_the_event_and_reconnects_with_the_new_cookie(self):
+        shell, first = self.start_signed_in()
+        second = self.sign_in("alice")
+        self.assertNotEqual(first, second)
+        mark = len(shell.output())
+        self.control.push_notification("old", "session")
+        shell.wait_for_log(SESSION_CHANGED, since=mark)
+        self.wait_for_stream_with(second)
+        self.control.push_notification("new", "session")
+        records = self.daemon.wait_for_notifications(1)
+        time.sleep(0.5)
+        self.assertEqual([(r["summary"], r["body"]) for r in self.notify_records()], [("new", "session")])
+
+
+class RefusedStreamTest(NotificationCase):
+    service_options = {}
+
+    def test_401_and_302_are_not_connected_and_the_redirect_is_not_followed(self):
+        self.control.set_stream_behaviour(
+            {"mode": "status", "status": 401},
+            {"mode": "status", "status": 302, "headers": [["location", "/calendar?redirected=1"]]},
+            {"mode": "stream"})
+        environment = self.new_environment()
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.sign_in("alice")
+        shell.wait_for_log(line("DEBUG", r"notification stream: not connected status=401 Unauthorized$"))
+        shell.wait_for_log(line("DEBUG", r"notification stream: not connected status=302 Found$"))
+        shell.wait_for_log(CONNECTED)
+        followed = [r for r in self.control.requests(path="/calendar") if "redirected=1" in r["query"]]
+        self.assertEqual(followed, [])
+
+    def test_an_untrusted_certificate_is_refused(self):
+        shell, _ = self.start_signed_in(daemon=False)
+        mark = len(shell.output())
+        self.service.restart(certificate="untrusted")
+        self.addCleanup(self.service.restart, certificate="server")
+        shell.wait_for_log(line("WARN", r"notification stream: connect failed error=.*certificate"), since=mark)
+        self.assertTrue(shell.running())
+
+
+class NoDaemonTest(NotificationCase):
+    def test_without_a_notification_daemon_nothing_is_shown_and_the_stream_goes_on(self):
+        shell, token = self.start_signed_in(daemon=False)
+        for number in range(3):
+            self.assertEqual(self.control.push_notification(f"lost {number}", "nobody listens"), 1)
+        time.sleep(1)
+        # The stream is still the first one, and a daemon that appears later gets the next one.
+        stream = self.wait_for_stream_with(token)
+        self.assertEqual(stream["stream"], self.control.stream_connections()["connections"][0]["stream"])
+        self.daemon = self.start_notification_daemon(shell.environment)
+        self.control.push_notification("found", "a daemon")
+        records = self.daemon.wait_for_notifications(1)
+        self.assertEqual([r["summary"] for r in records], ["found"])
+        self.assertNotIn("could not show notification", "\n".join(shell.output()))
+
+
+class BurstTest(NotificationCase):
+    def test_ten_thousand_events_each_reach_the_daemon_exactly_once(self):
+        shell, _ = self.start_signed_in()
+        count = 10000
+        chunk = "".join(
+            f"event: notification\ndata: {json.dumps({'title': f'n{i}', 'body': 'burst'})}\n\n"
+            for i in range(count))
+        self.control.push_raw(chunk)
+        records = self.daemon.wait_for_notifications(count, timeout=300)
+        time.sleep(1)
+        summaries = sorted(r["summary"] for r in self.notify_records())
+        self.assertEqual(summaries, sorted(f"n{i}" for i in range(count)))
+        threads = len(os.listdir(f"/proc/{shell.pid}/task"))
+        self.assertLess(threads, 64 + 40, "threads of the shell after the burst")
+
+
+class RealTimeIdleTest(NotificationCase):
+    """The idle check and the read timeout on the wall clock (slow: about 3 minutes)."""
+
+    def test_silent_server_idle_check_at_60_s_and_read_timeout_at_90_s(self):
+        shell, token = self.start_signed_in(daemon=False)
+        _, connected = shell.wait_for_log(CONNECTED)
+        start = time.monotonic()
+        index, _ = shell.wait_for_log(
+            line("INFO", r"notification stream ended error=operation timed out.*90 s$"), timeout=150)
+        elapsed = time.monotonic() - start
+        self.assertGreater(elapsed, 80)
+        # The idle check at 60 s found the same session and kept the stream.
+        self.assertNotIn("session changed", "\n".join(shell.output()))
+        self.wait_for_stream_with(token, timeout=30)
+
+    def test_sign_out_on_a_silent_stream_is_noticed_at_the_idle_check(self):
+        shell, token = self.start_signed_in(daemon=False)
+        start = time.monotonic()
+        self.sign_out()
+        mark = len(shell.output())
+        shell.wait_for_log(SESSION_CHANGED, since=mark, timeout=90)
+        self.assertGreater(time.monotonic() - start, 30)
+        shell.wait_for_log(NO_COOKIES, since=mark, timeout=30)
+
+
+if __name__ == "__main__":
+    unittest.main()
