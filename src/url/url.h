@@ -80,6 +80,17 @@ class Url {
   void set_pathname(std::string_view value);
   void set_search(std::string_view value);
   void set_hash(std::string_view value);
+  // The other setters of the URL API, with its rules: a value that does not
+  // fit is ignored, or applied as far as it fits (set_host("a.example:bad")
+  // sets the host and keeps the port). set_href returns false, leaving the
+  // URL as it was, when the value is not a URL.
+  [[nodiscard]] bool set_href(std::string_view value);
+  void set_protocol(std::string_view value);
+  void set_username(std::string_view value);
+  void set_password(std::string_view value);
+  void set_host(std::string_view value);
+  void set_hostname(std::string_view value);
+  void set_port(std::string_view value);
 
   // Direct setters that keep the difference between absent and empty:
   // nullopt removes the component, "" leaves it present and empty. The value

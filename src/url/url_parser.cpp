@@ -156,6 +156,7 @@ enum class State : std::uint8_t {
   SpecialAuthorityIgnoreSlashes,
   Authority,
   Host,
+  Hostname,  // only as the override of the hostname setter; runs as Host
   Port,
   File,
   FileSlash,
@@ -184,9 +185,12 @@ std::ptrdiff_t run_end(std::string_view input, std::ptrdiff_t from, Plain plain)
 // newlines). With `state_override` it changes one component of `url` in place
 // as the setters do. Returns false on failure.
 bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::optional<State> state_override,
-                std::string& buffer) {
+                std::string& buffer, std::string& parsed_host) {
   const bool has_override = state_override.has_value();
   State state = state_override.value_or(State::SchemeStart);
+  if (state == State::Hostname) {
+    state = State::Host;
+  }
   const auto n = static_cast<std::ptrdiff_t>(input.size());
   buffer.clear();
   bool password_token_seen = false;
@@ -222,8 +226,24 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
         if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
           buffer.push_back(to_lower(c));
         } else if (c == ':') {
+          if (has_override) {
+            // The protocol setter cannot move a URL between special and
+            // non-special schemes, nor make a file URL of one with credentials or a port.
+            const bool buffer_special = default_port(buffer) != NOT_SPECIAL;
+            if (url.special != buffer_special ||
+                ((!url.username.empty() || !url.password.empty() || url.port >= 0) && buffer == "file") ||
+                (url.scheme == "file" && url.host_kind == HostKind::Empty)) {
+              return true;
+            }
+          }
           set_scheme(url, buffer);
           buffer.clear();
+          if (has_override) {
+            if (url.port == default_port(url.scheme)) {
+              url.port = -1;
+            }
+            return true;
+          }
           if (url.scheme == "file") {
             state = State::File;
           } else if (url.special && base != nullptr && base->scheme_view() == url.scheme) {
@@ -368,7 +388,13 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
         break;
       }
 
+      case State::Hostname:  // never the current state: mapped to Host above
       case State::Host: {
+        if (has_override && url.scheme == "file") {
+          --p;
+          state = State::FileHost;
+          break;
+        }
         bool inside_brackets = false;
         const bool special = url.special;
         std::ptrdiff_t end = run_end(input, p, [&inside_brackets, special](unsigned char b) {
@@ -385,16 +411,26 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
         if (host.empty() && (port_follows || special)) {
           return false;
         }
-        url.host.clear();
+        if (port_follows && state_override == State::Hostname) {
+          return false;
+        }
+        if (has_override && !port_follows && host.empty() &&
+            (!url.username.empty() || !url.password.empty() || url.port >= 0)) {
+          return false;
+        }
+        parsed_host.clear();
         std::optional<HostKind> kind =
-            parse_host(host, special ? HostSyntax::Special : HostSyntax::Opaque, url.host);
+            parse_host(host, special ? HostSyntax::Special : HostSyntax::Opaque, parsed_host);
         if (!kind) {
           return false;
         }
+        url.host.assign(parsed_host);
         url.host_kind = *kind;
         if (port_follows) {
           p = end;
           state = State::Port;
+        } else if (has_override) {
+          return true;
         } else {
           p = end - 1;
           state = State::PathStart;
@@ -405,7 +441,8 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
       case State::Port:
         if (is_ascii_digit(c)) {
           buffer.push_back(static_cast<char>(c));
-        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
+        } else if (c == END || c == '/' || c == '?' || c == '#' || (url.special && c == '\\') ||
+                   has_override) {
           if (!buffer.empty()) {
             std::uint32_t port = 0;
             for (char d : buffer) {
@@ -417,6 +454,12 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
             url.port =
                 static_cast<int>(port) == default_port(url.scheme) ? -1 : static_cast<std::int32_t>(port);
             buffer.clear();
+            if (has_override) {
+              return true;
+            }
+          }
+          if (has_override) {
+            return false;
           }
           state = State::PathStart;
           --p;
@@ -491,17 +534,24 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
           } else if (buffer.empty()) {
             url.host_kind = HostKind::Empty;
             url.host.clear();
+            if (has_override) {
+              return true;
+            }
             state = State::PathStart;
           } else {
-            url.host.clear();
-            std::optional<HostKind> kind = parse_host(buffer, HostSyntax::Special, url.host);
+            parsed_host.clear();
+            std::optional<HostKind> kind = parse_host(buffer, HostSyntax::Special, parsed_host);
             if (!kind) {
               return false;
             }
+            url.host.assign(parsed_host);
             url.host_kind = *kind;
             if (url.host == "localhost") {
               url.host_kind = HostKind::Empty;
               url.host.clear();
+            }
+            if (has_override) {
+              return true;
             }
             buffer.clear();
             state = State::PathStart;
@@ -643,6 +693,7 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
 struct ParseScratch {
   UrlRecord record;
   std::string buffer;
+  std::string parsed_host;
   std::string input;
 };
 
@@ -794,7 +845,7 @@ struct UrlBuilder {
     ParseScratch& s = scratch();
     std::string_view cleaned = without_tabs_and_newlines(trim_c0_control_and_space(input), s.input);
     s.record.clear();
-    if (!run_parser(cleaned, base, s.record, std::nullopt, s.buffer)) {
+    if (!run_parser(cleaned, base, s.record, std::nullopt, s.buffer, s.parsed_host)) {
       return std::nullopt;
     }
     Url url;
@@ -802,8 +853,9 @@ struct UrlBuilder {
     return url;
   }
 
-  // Runs one state of the parser over `value` on a copy of `url`'s parts;
-  // `prepare` adjusts the parts first.
+  // Runs the parser from `state` over `value` on a copy of `url`'s parts;
+  // `prepare` adjusts the parts first. As with the URL API, what the parser
+  // changed before a failure stays changed (a host set before a bad port).
   template <class Prepare>
   static void edit(Url& url, std::string_view value, State state, Prepare prepare) {
     if (value.size() > MAX_INPUT) {
@@ -813,9 +865,68 @@ struct UrlBuilder {
     load(url, s.record);
     prepare(s.record);
     std::string_view cleaned = without_tabs_and_newlines(value, s.input);
-    if (run_parser(cleaned, nullptr, s.record, state, s.buffer)) {
-      store(s.record, url);
+    (void)run_parser(cleaned, nullptr, s.record, state, s.buffer, s.parsed_host);
+    store(s.record, url);
+  }
+
+  static void edit(Url& url, std::string_view value, State state) {
+    edit(url, value, state, [](UrlRecord&) {});
+  }
+
+  // URLs without a host, with an empty host, and file URLs take no
+  // credentials and no port.
+  static bool cannot_have_credentials_or_port(const Url& url) {
+    return url.host_kind_ == HostKind::None || url.host_kind_ == HostKind::Empty ||
+           url.scheme_view() == "file";
+  }
+
+  static bool set_href(Url& url, std::string_view value) {
+    std::optional<Url> parsed = parse(value, nullptr);
+    if (!parsed) {
+      return false;
     }
+    url = std::move(*parsed);
+    return true;
+  }
+
+  static void set_protocol(Url& url, std::string_view value) {
+    // The value is parsed as if followed by ':'; anything after a ':' in it is ignored.
+    std::string input(value);
+    input.push_back(':');
+    edit(url, input, State::SchemeStart);
+  }
+
+  static void set_credential(Url& url, std::string_view value, bool password) {
+    if (cannot_have_credentials_or_port(url)) {
+      return;
+    }
+    ParseScratch& s = scratch();
+    load(url, s.record);
+    std::string& target = password ? s.record.password : s.record.username;
+    target.clear();
+    append_encoded(target, value, EncodeSet::Userinfo);
+    store(s.record, url);
+  }
+
+  static void set_host(Url& url, std::string_view value, State state) {
+    if (url.opaque_path_) {
+      return;
+    }
+    edit(url, value, state);
+  }
+
+  static void set_port(Url& url, std::string_view value) {
+    if (cannot_have_credentials_or_port(url)) {
+      return;
+    }
+    if (value.empty()) {
+      ParseScratch& s = scratch();
+      load(url, s.record);
+      s.record.port = -1;
+      store(s.record, url);
+      return;
+    }
+    edit(url, value, State::Port);
   }
 
   // Drops trailing spaces of an opaque path once nothing follows it.
@@ -881,6 +992,20 @@ std::optional<Url> Url::parse(std::string_view input, std::string_view base) {
 }
 
 void Url::set_pathname(std::string_view value) { UrlBuilder::set_pathname(*this, value); }
+
+bool Url::set_href(std::string_view value) { return UrlBuilder::set_href(*this, value); }
+
+void Url::set_protocol(std::string_view value) { UrlBuilder::set_protocol(*this, value); }
+
+void Url::set_username(std::string_view value) { UrlBuilder::set_credential(*this, value, false); }
+
+void Url::set_password(std::string_view value) { UrlBuilder::set_credential(*this, value, true); }
+
+void Url::set_host(std::string_view value) { UrlBuilder::set_host(*this, value, State::Host); }
+
+void Url::set_hostname(std::string_view value) { UrlBuilder::set_host(*this, value, State::Hostname); }
+
+void Url::set_port(std::string_view value) { UrlBuilder::set_port(*this, value); }
 
 void Url::set_search(std::string_view value) {
   if (value.empty()) {

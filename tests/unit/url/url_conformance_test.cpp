@@ -147,30 +147,44 @@ TEST(UrlConformance, EveryDomainCase) {
   }
 }
 
-TEST(UrlConformance, EveryPathSearchAndHashSetterCase) {
+TEST(UrlConformance, EverySetterCase) {
   std::optional<json> data = read_json("setters_tests.json");
   if (!data) {
     GTEST_SKIP() << "no conformance data in " << DATA_DIR;
   }
-  for (const std::string setter : {"pathname", "search", "hash"}) {
-    for (const json& entry : (*data)[setter]) {
-      SCOPED_TRACE(setter + " " + entry.dump());
+  const std::pair<const char*, void (Url::*)(std::string_view)> setters[] = {
+      {"protocol", &Url::set_protocol}, {"username", &Url::set_username}, {"password", &Url::set_password},
+      {"host", &Url::set_host},         {"hostname", &Url::set_hostname}, {"port", &Url::set_port},
+      {"pathname", &Url::set_pathname}, {"search", &Url::set_search},     {"hash", &Url::set_hash},
+  };
+  std::size_t cases = 0;
+  for (const auto& [name, setter] : setters) {
+    for (const json& entry : (*data)[name]) {
+      ++cases;
+      SCOPED_TRACE(std::string(name) + " " + entry.dump());
       std::optional<Url> url = Url::parse(entry["href"].get<std::string>());
       if (!url.has_value()) {
         ADD_FAILURE() << "failed to parse the href";
         continue;
       }
-      const std::string value = entry["new_value"].get<std::string>();
-      if (setter == "pathname") {
-        url->set_pathname(value);
-      } else if (setter == "search") {
-        url->set_search(value);
-      } else {
-        url->set_hash(value);
-      }
+      ((*url).*setter)(entry["new_value"].get<std::string>());
       expect_getters(*url, entry["expected"]);
+      std::optional<Url> again = Url::parse(url->href());
+      EXPECT_TRUE(again.has_value() && again->href() == url->href()) << "re-parse of " << url->href();
     }
   }
+  for (const json& entry : (*data)["href"]) {
+    ++cases;
+    SCOPED_TRACE("href " + entry.dump());
+    std::optional<Url> url = Url::parse(entry["href"].get<std::string>());
+    ASSERT_TRUE(url.has_value());
+    const std::string before = url->href();
+    if (!url->set_href(entry["new_value"].get<std::string>())) {
+      EXPECT_EQ(url->href(), before);
+    }
+    expect_getters(*url, entry["expected"]);
+  }
+  EXPECT_EQ(cases, 278U);
 }
 
 }  // namespace
