@@ -44,12 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The setters, with the other half of the input as their value.
   Url edited = *url;
-  edited.set_pathname(rest);
-  check_fixed_point(edited);
-  edited.set_search(rest);
-  check_fixed_point(edited);
-  edited.set_hash(rest);
-  check_fixed_point(edited);
+  for (void (Url::*setter)(std::string_view) :
+       {&Url::set_protocol, &Url::set_username, &Url::set_password, &Url::set_host, &Url::set_hostname,
+        &Url::set_port, &Url::set_pathname, &Url::set_search, &Url::set_hash}) {
+    Url changed = *url;
+    (changed.*setter)(rest);
+    check_fixed_point(changed);
+    (edited.*setter)(rest);
+    check_fixed_point(edited);
+  }
+  if (edited.set_href(rest)) {
+    check_fixed_point(edited);
+  }
   edited.set_query(std::string_view());
   edited.set_fragment(std::nullopt);
   check_fixed_point(edited);
