@@ -13,6 +13,7 @@
 #include "config/service_origin.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
+#include "shell/page_bridge.h"
 #include "url/url.h"
 
 namespace quillstone::shell {
@@ -105,6 +106,7 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                         LOCAL_SCHEME);
   watch_downloads(core, context);
+  install_page_bridge(core, context);
   return context;
 }
 

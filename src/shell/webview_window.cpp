@@ -8,6 +8,7 @@
 
 #include "shell/app.h"
 #include "shell/app_core.h"
+#include "shell/page_bridge.h"
 #include "shell/web_context.h"
 #include "shell/window_state.h"
 
@@ -168,11 +169,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   auto context = shared_web_context(core);
   if (!context) return context.error();
 
-  std::vector<std::string> scripts = options.top_frame_scripts;
-  for (const auto& service : core.services) {
-    if (auto script = service->page_script(); !script.empty()) scripts.push_back(std::move(script));
-  }
-  auto content = GObjectPtr<WebKitUserContentManager>::adopt(content_with_scripts(scripts));
+  // The services' page scripts reach every frame through the page bridge.
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(content_with_scripts(options.top_frame_scripts));
 
   auto state = std::make_unique<WindowState>();
   state->label = options.label;
@@ -204,6 +202,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   state->signals.emplace_back(view, g_signal_connect(view, "create", G_CALLBACK(on_create), raw));
   state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
   trust_extra_roots(view);
+  attach_page_bridge(core, view, state->signals);
 
   // The window forgets its state (hooks included) when it is destroyed; the
   // label lookup finds nothing from then on.

@@ -1,0 +1,154 @@
+#include "shell/page_bridge.h"
+
+#include <gio/gio.h>
+
+#include <map>
+#include <utility>
+
+#include "config/remote_grants.h"
+#include "logging/log.h"
+#include "shell/app_core.h"
+#include "shell/app_handle.h"
+#include "shell/page_bridge_arguments.h"
+#include "shell/page_bridge_protocol.h"
+#include "shell/window_state.h"
+
+#ifndef QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR
+#define QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR "../lib/quillstone-desktop/web-extensions"
+#endif
+
+namespace quillstone::shell {
+
+namespace {
+
+namespace protocol = page_bridge_protocol;
+
+// The refusal a page sees; it names nothing about the grants.
+constexpr const char* REFUSED = "command not allowed";
+
+using Commands = std::map<std::string, PageCommand, std::less<>>;
+constexpr const char* COMMANDS_KEY = "quillstone-page-commands";
+
+// The registered commands live with the toolkit application object, so they
+// end with the application.
+Commands& commands_of(AppCore& core) {
+  GObject* application = G_OBJECT(core.application.get());
+  auto* commands = static_cast<Commands*>(g_object_get_data(application, COMMANDS_KEY));
+  if (!commands) {
+    commands = new Commands;
+    g_object_set_data_full(application, COMMANDS_KEY, commands,
+                           [](gpointer data) { delete static_cast<Commands*>(data); });
+  }
+  return *commands;
+}
+
+void reply(WebKitUserMessage* message, bool ok, const std::string& text) {
+  // The reply is floating; sending it takes it.
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(protocol::REPLY_MESSAGE, g_variant_new("(bs)", ok, text.c_str())));
+}
+
+// Command names come from pages: only short printable ones reach the log as
+// they are, so a page cannot forge log lines.
+std::string loggable(std::string_view command) {
+  constexpr std::size_t LIMIT = 96;
+  bool printable = command.size() <= LIMIT;
+  for (char c : command) printable = printable && c >= 0x20 && c < 0x7f;
+  return printable ? std::string(command) : std::string("(unprintable)");
+}
+
+void refuse(WebKitUserMessage* message, std::string_view command, const std::string& window) {
+  log::debug("page command refused", {{"command", loggable(command)}, {"window", window}});
+  reply(message, false, REFUSED);
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::CALL_MESSAGE) != 0) return FALSE;
+  auto* core = static_cast<AppCore*>(data);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+    refuse(message, "", "");
+    return TRUE;
+  }
+  const char* command = nullptr;
+  const char* arguments = nullptr;
+  const char* frame_url = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", &command, &arguments, &frame_url);
+
+  // The window is the one this web view belongs to, and the address is the
+  // calling frame's own as the web process reported it: nothing the page said.
+  WindowState* state = core->window_for(view);
+  std::string window = state ? state->label : std::string();
+  if (!state || !config::is_command_allowed(core->config.remote_grants, command, window, frame_url)) {
+    refuse(message, command, window);
+    return TRUE;
+  }
+  Commands& commands = commands_of(*core);
+  auto found = commands.find(std::string_view(command));
+  if (found == commands.end()) {
+    refuse(message, command, window);
+    return TRUE;
+  }
+  auto result = found->second(PageCall{command, arguments});
+  if (result) {
+    reply(message, true, result.value());
+  } else {
+    reply(message, false, result.error().display());
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void register_page_command(const AppHandle& app, std::string identifier, PageCommand command) {
+  // Without a toolkit application there are no web views to call it.
+  if (!app.core() || !app.core()->application) return;
+  commands_of(*app.core())[std::move(identifier)] = std::move(command);
+}
+
+PageCommand make_notify_command(std::function<Result<void>(std::string title, std::string body)> show) {
+  return [show = std::move(show)](const PageCall& call) -> Result<std::string> {
+    auto arguments = parse_notify_arguments(call.arguments);
+    if (!arguments) return arguments.error();
+    if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
+      log::warn("could not show notification", {{"error", shown.error().display()}});
+      return shown.error();
+    }
+    return std::string("null");
+  };
+}
+
+std::string page_bridge_extension_directory() {
+  GString_ executable(g_file_read_link("/proc/self/exe", nullptr));
+  GString_ folder(g_path_get_dirname(executable ? executable.get() : "."));
+  GString_ directory(g_build_filename(folder.get(), QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR, nullptr));
+  GString_ canonical(g_canonicalize_filename(directory.get(), nullptr));
+  return canonical.get();
+}
+
+void install_page_bridge(AppCore& core, WebKitWebContext* context) {
+  std::string directory = page_bridge_extension_directory();
+  GString_ module(g_build_filename(directory.c_str(), protocol::EXTENSION_FILE_NAME, nullptr));
+  if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
+    // Pages then have no bridge at all: every command is out of reach.
+    log::warn("page bridge unavailable", {{"path", module.get()}});
+  }
+  webkit_web_context_set_web_extensions_directory(context, directory.c_str());
+
+  // The services' page scripts run in every frame, right after the bridge.
+  GVariantBuilder scripts;
+  g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
+  for (const auto& service : core.services) {
+    if (auto script = service->page_script(); !script.empty())
+      g_variant_builder_add(&scripts, "s", script.c_str());
+  }
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new(protocol::INITIALIZATION_FORMAT, &scripts));
+}
+
+void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals) {
+  signals.emplace_back(view,
+                       g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), &core));
+}
+
+}  // namespace quillstone::shell

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/result.h"
+#include "shell/gobject_ptr.h"
+
+namespace quillstone::shell {
+
+class AppCore;
+class AppHandle;
+
+// The page bridge: pages call native commands by identifier with named
+// arguments, through `__QUILLSTONE_BRIDGE__.call(command, args)`, which
+// answers with a promise. A web-process extension installs that object in
+// every frame and reports each call with the calling frame's own address;
+// here each call is checked against the configuration's grants before any
+// command runs. A refused call has no native effect.
+
+// One allowed call.
+struct PageCall {
+  std::string command;    // "plugin:notification|notify"
+  std::string arguments;  // the named arguments as JSON text
+};
+
+// A command's answer: its result as JSON text, or an error whose text the
+// page's call fails with. Runs on the main thread.
+using PageCommand = std::function<Result<std::string>(const PageCall& call)>;
+
+// The one command the hosted page is granted.
+inline constexpr std::string_view NOTIFY_COMMAND = "plugin:notification|notify";
+
+// Makes `identifier` answerable. Whether a page may call it is still decided
+// by the grants. Main thread only.
+void register_page_command(const AppHandle& app, std::string identifier, PageCommand command);
+
+// The `notify` command: shows `options.title` and `options.body` through `show`.
+[[nodiscard]] PageCommand make_notify_command(
+    std::function<Result<void>(std::string title, std::string body)> show);
+
+// The folder the extension module is loaded from: `<executable's folder>/`
+// followed by the relative path fixed at build time, which mirrors the
+// installed layout in the build tree.
+[[nodiscard]] std::string page_bridge_extension_directory();
+
+// Window-shell glue, main thread only. `install_page_bridge` prepares a new
+// web context before its first web process starts; `attach_page_bridge`
+// answers the calls of one web view.
+void install_page_bridge(AppCore& core, WebKitWebContext* context);
+void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals);
+
+}  // namespace quillstone::shell

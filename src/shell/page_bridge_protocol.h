@@ -1,0 +1,23 @@
+#pragma once
+
+// The messages between the page bridge's web-process extension and the
+// window shell. Shared by both sides; no toolkit types here.
+namespace quillstone::shell::page_bridge_protocol {
+
+// Extension to view: one command call, with parameters "(sss)": the command
+// identifier, the named arguments as JSON text, and the calling frame's own
+// address as the web process knows it ("" when it cannot be vouched for).
+inline constexpr const char* CALL_MESSAGE = "page-call";
+
+// View to extension: the answer to a call, with parameters "(bs)": whether it
+// succeeded, and the result as JSON text or the refusal's text.
+inline constexpr const char* REPLY_MESSAGE = "page-call-reply";
+
+// The initialisation data handed to the extension: "(as)", the page scripts
+// run in every frame right after the bridge is installed there.
+inline constexpr const char* INITIALIZATION_FORMAT = "(as)";
+
+// The file name of the extension module.
+inline constexpr const char* EXTENSION_FILE_NAME = "libquillstone-page-bridge.so";
+
+}  // namespace quillstone::shell::page_bridge_protocol

@@ -1,0 +1,154 @@
+// Runs inside each web process. It puts the page bridge into every frame of
+// every page and forwards each call to the window shell together with the
+// calling frame's own address, which the page cannot choose.
+#include <gmodule.h>
+#include <jsc/jsc.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/gobject_ptr.h"
+#include "shell/page_bridge_protocol.h"
+
+namespace {
+
+using quillstone::shell::GObjectPtr;
+namespace protocol = quillstone::shell::page_bridge_protocol;
+
+WebKitWebExtension* the_extension = nullptr;
+// Set once when the web process starts.
+std::vector<std::string> page_scripts;
+
+// Defines the page's bridge object around the native `post`. The page's own
+// JSON and Promise may be replaced later by the page, so the originals are
+// kept here, before any script of the document runs.
+constexpr const char* INSTALL_BRIDGE = R"JS((function (post) {
+  'use strict';
+  const parse = JSON.parse, stringify = JSON.stringify, PromiseType = Promise, ErrorType = Error;
+  function call(command, args) {
+    return new PromiseType(function (resolve, reject) {
+      const text = stringify(args === undefined ? {} : args);
+      post(String(command), text === undefined ? 'null' : text,
+           function (result) { resolve(parse(result)); },
+           function (reason) { reject(new ErrorType(reason)); });
+    });
+  }
+  Object.defineProperty(globalThis, '__QUILLSTONE_BRIDGE__', {
+    value: Object.freeze({call: call}), enumerable: false, configurable: false, writable: false});
+}))JS";
+
+// The frame whose document received the bridge. The page id is looked up at
+// each call so a closed page is noticed.
+struct FrameBinding {
+  guint64 page_id = 0;
+  GObjectPtr<WebKitFrame> frame;
+};
+
+void free_binding(gpointer data) { delete static_cast<FrameBinding*>(data); }
+
+// The page's resolve and reject functions for one call in flight.
+struct PendingCall {
+  GObjectPtr<JSCValue> resolve;
+  GObjectPtr<JSCValue> reject;
+};
+
+void settle(const GObjectPtr<JSCValue>& function, const char* text) {
+  auto ignored =
+      GObjectPtr<JSCValue>::adopt(jsc_value_function_call(function.get(), G_TYPE_STRING, text, G_TYPE_NONE));
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+  quillstone::shell::GErrorPtr error;
+  auto reply = GObjectPtr<WebKitUserMessage>::adopt(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error.out()));
+  if (!reply) {
+    settle(call->reject, error ? error.get()->message : "the call was not answered");
+    return;
+  }
+  GVariant* parameters = webkit_user_message_get_parameters(reply.get());
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bs)"))) {
+    settle(call->reject, "the call was not answered");
+    return;
+  }
+  gboolean ok = FALSE;
+  const char* text = nullptr;
+  g_variant_get(parameters, "(b&s)", &ok, &text);
+  settle(ok ? call->resolve : call->reject, text);
+}
+
+// The address of the frame that made this call, or "" when the calling
+// document is no longer the frame's current one (a function kept from an
+// earlier document of the frame must not speak for the new one).
+std::string calling_frame_url(WebKitFrame* frame) {
+  JSCContext* calling = jsc_context_get_current();
+  auto current = GObjectPtr<JSCContext>::adopt(
+      webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
+  if (!calling || calling != current.get()) return {};
+  const char* uri = webkit_frame_get_uri(frame);
+  return uri ? uri : "";
+}
+
+void post(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject, gpointer data) {
+  auto* binding = static_cast<FrameBinding*>(data);
+  auto call = std::make_unique<PendingCall>(
+      PendingCall{GObjectPtr<JSCValue>::add_ref(resolve), GObjectPtr<JSCValue>::add_ref(reject)});
+  if (!jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) return;
+  WebKitWebPage* page = webkit_web_extension_get_page(the_extension, binding->page_id);
+  if (!page) {
+    settle(call->reject, "the page is gone");
+    return;
+  }
+  std::string frame_url = calling_frame_url(binding->frame.get());
+  GVariant* parameters =
+      g_variant_new("(sss)", command ? command : "", arguments ? arguments : "null", frame_url.c_str());
+  WebKitUserMessage* message = webkit_user_message_new(protocol::CALL_MESSAGE, parameters);  // floating
+  webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
+}
+
+void log_exception(JSCContext* context, const char* what) {
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    g_warning("page bridge: %s failed: %s", what, jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context);
+  }
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  auto context = GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
+  auto* binding = new FrameBinding{webkit_web_page_get_id(page), GObjectPtr<WebKitFrame>::add_ref(frame)};
+  auto native = GObjectPtr<JSCValue>::adopt(
+      jsc_value_new_function(context.get(), nullptr, G_CALLBACK(post), binding, free_binding, G_TYPE_NONE, 4,
+                             G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+  auto install = GObjectPtr<JSCValue>::adopt(
+      jsc_context_evaluate_with_source_uri(context.get(), INSTALL_BRIDGE, -1, "quillstone:page-bridge", 1));
+  log_exception(context.get(), "installing the bridge");
+  if (!install || !jsc_value_is_function(install.get())) return;
+  auto installed = GObjectPtr<JSCValue>::adopt(
+      jsc_value_function_call(install.get(), JSC_TYPE_VALUE, native.get(), G_TYPE_NONE));
+  log_exception(context.get(), "installing the bridge");
+
+  for (const auto& script : page_scripts) {
+    auto done = GObjectPtr<JSCValue>::adopt(
+        jsc_context_evaluate_with_source_uri(context.get(), script.c_str(), -1, "quillstone:page-script", 1));
+    log_exception(context.get(), "a page script");
+  }
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* user_data) {
+  the_extension = extension;
+  auto* data = const_cast<GVariant*>(user_data);
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
+    GVariantIter* scripts = nullptr;
+    g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts);
+    const char* script = nullptr;
+    while (g_variant_iter_next(scripts, "&s", &script)) page_scripts.emplace_back(script);
+    g_variant_iter_free(scripts);
+  }
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), nullptr);
+}
