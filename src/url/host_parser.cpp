@@ -313,12 +313,14 @@ std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, st
     if (input.empty()) {
       return std::nullopt;
     }
+    out.resize(start + input.size());
+    char* target = out.data() + start;
     for (char c : input) {
       auto b = static_cast<unsigned char>(c);
       if (is_forbidden_domain_code_point(b)) {
         return std::nullopt;
       }
-      out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : c);
+      *target++ = b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : c;
     }
     return finish_domain(out, start);
   }

@@ -3,6 +3,7 @@
 // Host parsing: domains (through domain-to-ASCII), IPv4 in all its number
 // forms, IPv6, and the opaque hosts of non-special URLs.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,20 @@ enum class HostSyntax : bool { Special, Opaque };
   }
 }
 
+namespace detail {
+constexpr std::array<bool, 256> make_forbidden_domain_table() {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    table[c] =
+        is_forbidden_host_code_point(static_cast<unsigned char>(c)) || c <= 0x1F || c == '%' || c == 0x7F;
+  }
+  return table;
+}
+inline constexpr std::array<bool, 256> FORBIDDEN_DOMAIN_TABLE = make_forbidden_domain_table();
+}  // namespace detail
+
 [[nodiscard]] constexpr bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+  return detail::FORBIDDEN_DOMAIN_TABLE[c];
 }
 
 }  // namespace quillstone::url

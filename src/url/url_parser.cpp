@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "url/host_parser.h"
 #include "url/percent_encoding.h"
@@ -224,7 +225,15 @@ bool run_parser(std::string_view input, const Url* base, UrlRecord& url, std::op
 
       case State::Scheme:
         if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer.push_back(to_lower(c));
+          std::ptrdiff_t end = run_end(input, p, [](unsigned char b) {
+            return is_ascii_alpha(b) || is_ascii_digit(b) || b == '+' || b == '-' || b == '.';
+          });
+          const std::size_t from = buffer.size();
+          buffer.append(input.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+          for (std::size_t i = from; i < buffer.size(); ++i) {
+            buffer[i] = to_lower(static_cast<unsigned char>(buffer[i]));
+          }
+          p = end - 1;
         } else if (c == ':') {
           if (has_override) {
             // The protocol setter cannot move a URL between special and
@@ -706,12 +715,14 @@ constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c ==
 
 // Drops ASCII tabs and newlines, copying only when there are any.
 std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {
-  std::size_t i = 0;
-  while (i < input.size() && !is_tab_or_newline(input[i])) {
-    ++i;
+  const void* data = input.data();
+  if (std::memchr(data, '\t', input.size()) == nullptr && std::memchr(data, '\n', input.size()) == nullptr &&
+      std::memchr(data, '\r', input.size()) == nullptr) {
+    return input;  // the common case, found with three vectorised scans
   }
-  if (i == input.size()) {
-    return input;
+  std::size_t i = 0;
+  while (!is_tab_or_newline(input[i])) {
+    ++i;
   }
   storage.assign(input.substr(0, i));
   for (; i < input.size(); ++i) {
