@@ -12,7 +12,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Bytes held for the reader before curl is asked to pause the transfer:
 // memory stays bounded however fast the server sends.
-constexpr std::size_t MAX_BUFFERED_BYTES = 256 * 1024;
+constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{256} * 1024;
 
 // curl's own timers are honoured by its poll; this only caps one sleep.
 constexpr auto MAX_POLL_WAIT = std::chrono::seconds(60);

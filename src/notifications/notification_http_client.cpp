@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "notifications/curl_response_body.h"
+#include "notifications/header_value.h"
 #include "notifications/root_certificates.h"
 #include "notifications/stream_constants.h"
 
@@ -42,13 +43,6 @@ Result<void> check(CURLcode code, const char* what) {
 }
 
 }  // namespace
-
-bool is_valid_header_value(std::string_view value) {
-  return std::none_of(value.begin(), value.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-  });
-}
 
 Result<std::unique_ptr<NotificationHttpClient>> NotificationHttpClient::build() {
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -86,7 +80,7 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
   }
   CURL* handle = easy.get();
   curl_blob roots{roots_.data(), roots_.size(), CURL_BLOB_NOCOPY};
-  for (auto set : {
+  for (const auto& set : {
            check(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()), "the URL"),
            check(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https"), "the protocols"),
            check(curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L), "the method"),

@@ -36,8 +36,4 @@ class NotificationHttpClient {
   std::string roots_;
 };
 
-// Whether `value` may be sent as a header value: no control characters but
-// horizontal tab, no DEL. Line breaks in particular could add headers.
-[[nodiscard]] bool is_valid_header_value(std::string_view value);
-
 }  // namespace quillstone::notifications

@@ -2,6 +2,7 @@
 #include "services/notification_service.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "runtime/runtime.h"
@@ -13,6 +14,10 @@ namespace quillstone::services {
 namespace {
 
 constexpr const char* FALLBACK_APP_NAME = "quillstone-desktop";
+
+struct VariantUnref {
+  void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
 
 Result<void> check_bus_text(std::string_view text, const char* what) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -108,13 +113,11 @@ void NotificationService::Delivery::deliver(const Notification& notification) {
       g_variant_new("(susss@as@a{sv}i)", app_name.c_str(), 0U, app_name.c_str(), notification.title.c_str(),
                     notification.body.c_str(), g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0),
                     g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
-  GVariant* reply = g_dbus_connection_call_sync(
+  // The reply (the daemon's ID) is awaited but not needed: no listener asks for it.
+  const std::unique_ptr<GVariant, VariantUnref> reply(g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify", arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, nullptr);
-  if (reply != nullptr) {
-    g_variant_unref(reply);
-  }
+      nullptr, nullptr));
 }
 
 }  // namespace quillstone::services

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "notifications/header_value.h"
+
 namespace quillstone::notifications {
 namespace {
 
@@ -47,6 +49,16 @@ TEST(CookieHeaderText, JoinsPairsInStoreOrderUnchanged) {
 
 TEST(CookieHeaderText, NoCookiesGiveNothingNotAnEmptyText) {
   EXPECT_EQ(cookie_header_text({}), std::nullopt);
+}
+
+// Cookie text goes into a request header as it is; bytes that would end the
+// header line or add another are refused before anything is sent.
+TEST(HeaderValue, RefusesControlCharactersButTab) {
+  EXPECT_TRUE(is_valid_header_value("a=1; quillstone_session=x\ty \xC3\xA9\"q\""));
+  for (std::string_view bad : std::initializer_list<std::string_view>{
+           "a=1\r\nX-Evil: 1", "a=1\n", std::string_view("a\0b", 3), "a\x7F", "a\x01"}) {
+    EXPECT_FALSE(is_valid_header_value(bad)) << bad;
+  }
 }
 
 }  // namespace

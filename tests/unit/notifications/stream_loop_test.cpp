@@ -294,7 +294,7 @@ TEST_F(StreamLoopTest, StreamErrorsAreLoggedAsEnded) {
 
 TEST_F(StreamLoopTest, AnOversizedEventEndsTheStream) {
   env.cookies = {"quillstone_session=s"};
-  const std::string chunk = "data: " + std::string(64 * 1024, 'x') + "\n";
+  const std::string chunk = "data: " + std::string(std::size_t{64} * 1024, 'x') + "\n";
   std::deque<Step> steps;
   for (int i = 0; i < 20; ++i) {
     steps.push_back(bytes(1s, chunk));
