@@ -1,0 +1,205 @@
+"""The navigation policy from the real page: what stays in the window, what
+goes to the desktop's default handler (the fake launchers on PATH), what is
+blocked, and the desktop prepare hop."""
+
+import os
+import time
+import unittest
+
+from quillstone_it import x11
+from quillstone_it.testcase import ShellTestCase
+
+ORIGIN = "https://localhost:47443"
+TARGET = "quillstone_desktop_lib"
+BLOCKED = r" WARN " + TARGET + r": blocked an unsupported navigation url=(?P<url>.*)$"
+OPEN_FAILED = r" WARN " + TARGET + r": failed to open an external URL error=(?P<error>.*)$"
+
+LINUX_LAUNCHERS = ("xdg-open", "gio", "gnome-open", "kde-open6", "kde-open5", "kde-open")
+
+# How long a refused navigation gets to show that nothing else happens.
+SETTLE = 1.5
+
+
+class NavigationCase(ShellTestCase):
+    def open_calendar(self, **options):
+        environment = options.pop("environment", None) or self.new_environment()
+        shell = self.start_shell(environment, **options)
+        window = shell.wait_for_window()
+        layout = self.control.wait_for_layout("calendar")
+        return environment, shell, window, layout
+
+    def mark(self):
+        reports = self.control.reports()
+        return reports[-1]["seq"] if reports else 0
+
+    def assert_still_on_calendar(self):
+        self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+
+    def launched(self, environment, count=1):
+        calls = environment.launchers.wait_for_calls(count, timeout=30)
+        return [(call["name"], call["argv"]) for call in calls]
+
+
+class TopFrameNavigationTest(NavigationCase):
+    def test_web_and_mail_addresses_go_to_the_default_handler_with_the_full_url(self):
+        environment, shell, _, _ = self.open_calendar()
+        targets = [
+            "https://example.com/external?x=1#top",
+            "http://localhost:47443/calendar",
+            "https://sub.localhost:47443/calendar",
+            "mailto:someone@example.com?subject=Hi",
+            ORIGIN + "/auth/desktop/start?x=1&state=abc#frag",
+        ]
+        for index, target in enumerate(targets):
+            self.control.navigate_page(target)
+            self.assertEqual(self.launched(environment, index + 1)[index], ("xdg-open", [target]), target)
+        time.sleep(SETTLE)
+        self.assert_still_on_calendar()
+        # The desktop start page never loads inside the window.
+        self.assertEqual(self.control.requests(path="/auth/desktop/start"), [])
+        self.assertEqual(len(environment.launchers.calls()), len(targets))
+
+    def test_unsupported_schemes_are_blocked_with_a_warning(self):
+        environment, shell, _, _ = self.open_calendar()
+        for target in ("data:text/html,%3Cp%3Edata%3C/p%3E", "tel:+15550100", "quillstone://auth?code=from-page",
+                       "ftp://example.com/file.txt"):
+            since = len(shell.output())
+            self.control.navigate_page(target)
+            _, match = shell.wait_for_log(BLOCKED, since=since, timeout=30)
+            self.assertEqual(match["url"], target)
+        time.sleep(SETTLE)
+        self.assert_still_on_calendar()
+        self.assertEqual(environment.launchers.calls(), [])
+        # A sign-in link from the page itself claims nothing.
+        self.assertEqual(self.control.claims(), [])
+
+    def test_service_pages_load_in_the_window(self):
+        environment, shell, _, _ = self.open_calendar()
+        for target, path in (("/auth/desktop/start/", "/auth/desktop/start/"), ("/OAUTH/google", "/OAUTH/google"),
+                             ("/oauth/Google?x=1", "/oauth/Google"), ("/page/next?q=1", "/page/next")):
+            mark = self.mark()
+            self.control.navigate_page(target)
+            self.control.wait_for_request(path=path, timeout=30)
+            report = self.control.wait_for_report("flag", lambda r: r["frame"] == "top", since=mark)
+            self.assertEqual(report["url"], ORIGIN + target)
+        self.assertEqual(environment.launchers.calls(), [])
+
+    def test_sign_in_start_takes_the_prepare_hop_keeping_query_and_fragment(self):
+        environment, shell, _, _ = self.open_calendar()
+        for target, expected in (("/oauth/google?a=1#f", "/auth/desktop/prepare?a=1#f"),
+                                 ("/oauth/googleplus", "/auth/desktop/prepare"),
+                                 ("/oauth/google/callback?", "/auth/desktop/prepare?")):
+            mark = self.mark()
+            self.control.navigate_page(target)
+            report = self.control.wait_for_report("flag", lambda r: r["frame"] == "top", since=mark)
+            self.assertEqual((report["page"], report["url"]), ("prepare", ORIGIN + expected), target)
+            self.control.navigate_page("/calendar")
+            self.control.wait_for_layout("calendar", since=report["seq"])
+        self.assertEqual(self.control.requests(prefix="/oauth/"), [])
+        self.assertEqual(environment.launchers.calls(), [])
+
+    def test_the_whole_sign_in_leaves_for_the_browser_from_the_prepare_page(self):
+        environment, shell, window, layout = self.open_calendar()
+        mark = self.mark()
+        x11.click_element(window, layout, "oauth")
+        self.control.wait_for_report("flag", lambda r: r["page"] == "prepare", since=mark)
+        prepare = self.control.wait_for_layout("prepare", since=mark)
+        x11.click_element(window, prepare, "continue")
+        self.assertEqual(self.launched(environment), [("xdg-open", [ORIGIN + "/auth/desktop/start?a=1"])])
+
+
+class FrameNavigationTest(NavigationCase):
+    def test_frame_leaving_the_service_is_refused_and_opened_outside(self):
+        environment, shell, _, _ = self.open_calendar()
+        self.control.run_in_page("document.getElementById('frame-nav').src = 'https://example.com/framed?q=1'; 1")
+        self.assertEqual(self.launched(environment), [("xdg-open", ["https://example.com/framed?q=1"])])
+        time.sleep(SETTLE)
+        self.assertEqual(self.control.run_in_page("location.href", frame="frame-nav"),
+                         ORIGIN + "/calendar/frame?name=nav")
+        self.assert_still_on_calendar()
+
+    def test_frame_sign_in_moves_the_whole_window_to_the_prepare_page(self):
+        environment, shell, _, _ = self.open_calendar()
+        mark = self.mark()
+        self.control.navigate_page("/oauth/google?from=frame#x", frame="frame-main")
+        report = self.control.wait_for_report("flag", lambda r: r["frame"] == "top", since=mark)
+        self.assertEqual((report["page"], report["url"]),
+                         ("prepare", ORIGIN + "/auth/desktop/prepare?from=frame#x"))
+        self.assertEqual(self.control.requests(prefix="/oauth/"), [])
+
+    def test_frames_may_show_about_blank_and_blocked_schemes_stay_out(self):
+        environment, shell, _, _ = self.open_calendar()
+        self.control.navigate_page("about:blank", frame="frame-main")
+        since = len(shell.output())
+        self.control.run_in_page(
+            "document.getElementById('frame-nav').src = 'data:text/html,%3Cp%3Ex%3C/p%3E'; 1")
+        _, match = shell.wait_for_log(BLOCKED, since=since, timeout=30)
+        self.assertEqual(match["url"], "data:text/html,%3Cp%3Ex%3C/p%3E")
+        self.assertEqual(self.control.run_in_page(
+            "document.getElementById('frame-main').contentWindow.location.href"), "about:blank")
+        self.assertEqual(environment.launchers.calls(), [])
+
+
+class NewWindowTest(NavigationCase):
+    def click_and_expect_launches(self, cases):
+        environment, shell, window, layout = self.open_calendar()
+        expected = []
+        for element, target in cases:
+            x11.click_element(window, layout, element)
+            expected.append(("xdg-open", [target]))
+            self.assertEqual(self.launched(environment, len(expected)), expected, element)
+        time.sleep(SETTLE)
+        self.assert_still_on_calendar()
+        # Nothing opened inside the shell: the start page was the only page load.
+        self.assertEqual(len(self.control.requests(path="/calendar")), 1)
+
+    def test_links_with_target_blank_open_in_the_default_handler(self):
+        self.click_and_expect_launches((("blank-external", "https://example.com/blank"),
+                                        ("blank-service", ORIGIN + "/calendar?from=blank"),
+                                        ("blank-mailto", "mailto:blank@example.com")))
+
+    def test_script_opened_windows_open_in_the_default_handler(self):
+        self.click_and_expect_launches((("open-service", ORIGIN + "/calendar?from=open"),
+                                        ("open-external", "https://example.com/popup"),
+                                        ("open-oauth", ORIGIN + "/oauth/google?from=open")))
+
+    def test_new_window_for_about_blank_opens_nothing_and_logs_nothing(self):
+        environment, shell, window, layout = self.open_calendar(log="debug")
+        since = len(shell.output())
+        x11.click_element(window, layout, "open-blank")
+        # A later click shows the first one has been handled.
+        x11.click_element(window, layout, "blank-external")
+        self.assertEqual(self.launched(environment), [("xdg-open", ["https://example.com/blank"])])
+        new_lines = [line for line in shell.output()[since:] if TARGET + ":" in line]
+        self.assertEqual(new_lines, [])
+
+
+class NoLauncherTest(NavigationCase):
+    def test_failed_opener_warns_for_navigations_and_stays_quiet_for_new_windows(self):
+        environment = self.new_environment()
+        # Failing launchers that end well inside the opener's 250 ms watch even
+        # on a busy machine (one still running then would count as started).
+        for name in LINUX_LAUNCHERS:
+            path = os.path.join(environment.launchers.folder, name)
+            with open(path, "w", encoding="utf-8") as handle:
+                handle.write("#!/bin/sh\necho '{\"name\": \"%s\", \"argv\": []}' >> '%s'\nexit 1\n"
+                             % (name, environment.launchers.record_path))
+            os.chmod(path, 0o755)
+        environment, shell, window, layout = self.open_calendar(environment=environment)
+        since = len(shell.output())
+        self.control.navigate_page("https://example.com/external")
+        _, match = shell.wait_for_log(OPEN_FAILED, since=since, timeout=30)
+        self.assertIn("xdg-open: exit status: 1", match["error"])
+        names = [call["name"] for call in environment.launchers.calls()]
+        self.assertEqual(names, list(LINUX_LAUNCHERS))
+
+        since = len(shell.output())
+        x11.click_element(window, layout, "blank-external")
+        environment.launchers.wait_for_calls(12, timeout=30)
+        time.sleep(SETTLE)
+        self.assertEqual([line for line in shell.output()[since:] if TARGET + ":" in line], [])
+        self.assert_still_on_calendar()
+
+
+if __name__ == "__main__":
+    unittest.main()
