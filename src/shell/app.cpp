@@ -53,7 +53,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
 
   auto core = std::make_shared<AppCore>(std::move(config), std::move(services_));
   // No identifier and no flags: every launch is an application of its own.
-  core->application = GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_FLAGS_NONE));
+  core->application = GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_DEFAULT_FLAGS));
   GErrorPtr error;
   if (!g_application_register(G_APPLICATION(core->application.get()), nullptr, &error.out())) {
     return make_error(std::string("could not register the application: ") + error.get()->message);
