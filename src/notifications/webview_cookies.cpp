@@ -12,6 +12,12 @@
 namespace quillstone::notifications {
 
 std::optional<std::string> webview_cookies(const shell::AppHandle& app) {
+  // The answer comes from the main thread: waiting for it there would never end.
+  if (app.is_main_thread()) {
+    log::debug("notification stream: cookie read failed",
+               {{"error", "cookies cannot be read on the main thread"}});
+    return std::nullopt;
+  }
   auto window = app.get_webview_window("main");
   if (!window) {
     return std::nullopt;
