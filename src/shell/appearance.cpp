@@ -61,7 +61,9 @@ bool should_disable_dmabuf_renderer(std::optional<std::string_view> user_setting
 
 RendererDefaults apply_renderer_defaults(const std::filesystem::path& nvidia_module) {
   RendererDefaults decided;
-  if (const char* user = std::getenv(DMABUF_VARIABLE)) decided.user_setting = user;
+  if (const char* user = std::getenv(DMABUF_VARIABLE)) {
+    decided.user_setting = user;
+  }
   std::error_code error;
   decided.nvidia_driver_loaded = std::filesystem::exists(nvidia_module, error);
   if (should_disable_dmabuf_renderer(decided.user_setting, decided.nvidia_driver_loaded)) {
@@ -74,7 +76,9 @@ RendererDefaults apply_renderer_defaults(const std::filesystem::path& nvidia_mod
 
 void log_renderer_defaults() {
   const std::optional<RendererDefaults>& decided = applied_defaults();
-  if (!decided) return;
+  if (!decided) {
+    return;
+  }
   const char* nvidia = decided->nvidia_driver_loaded ? "loaded" : "not loaded";
   if (decided->dmabuf_renderer_disabled) {
     log::debug("dmabuf renderer turned off for the nvidia driver", {{"variable", DMABUF_VARIABLE}});

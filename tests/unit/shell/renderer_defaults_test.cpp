@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
 class RendererDefaultsEnvironment : public testing::Test {
  protected:
   void SetUp() override {
-    if (const char* value = std::getenv(VARIABLE)) saved_ = value;
+    if (const char* value = std::getenv(VARIABLE)) {
+      saved_ = value;
+    }
     unsetenv(VARIABLE);
     folder_ = std::filesystem::temp_directory_path() / ("quillstone-renderer-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
