@@ -1,0 +1,109 @@
+"""The desktop sign-in hand-off: the shell registers itself as the handler of
+quillstone:// links at every start, and a start with such a link lands the
+new window on the service's claim page."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from quillstone_it import paths
+from quillstone_it.testcase import ShellTestCase
+
+ORIGIN = "https://localhost:47443"
+TARGET = "quillstone_desktop_lib"
+ENTRY_NAME = "quillstone-desktop-handler.desktop"
+REGISTER_WARNING = r" WARN " + TARGET + r": could not register the quillstone:// scheme error=(?P<error>.*)$"
+
+
+def xdg_mime_default(environment):
+    env = dict(os.environ, **{"HOME": environment.home, "XDG_DATA_HOME": environment.data_home,
+                              "XDG_CONFIG_HOME": environment.config_home})
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    result = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/quillstone"],
+                            env=env, capture_output=True, text=True, timeout=30)
+    return result.stdout.strip()
+
+
+class SignInCase(ShellTestCase):
+    def top_frame_report(self, page, since=0):
+        return self.control.wait_for_report(
+            "flag", lambda r: r["page"] == page and r["frame"] == "top", since=since)
+
+
+class LaunchLinkTest(SignInCase):
+    def test_start_with_a_sign_in_link_lands_on_the_claim_page(self):
+        shell = self.start_shell(args=["quillstone://auth?code=x"])
+        shell.wait_for_window()
+        report = self.top_frame_report("claim")
+        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=x")
+        self.assertEqual(self.control.claims(), [{"code": "x", "query": "code=x"}])
+        # Signed in by the claim: the service made a session for that code.
+        self.assertIn("desktop-x", [session["user"] for session in self.control.sessions()])
+
+    def test_upper_case_scheme_and_encoded_code_are_claimed_once(self):
+        shell = self.start_shell(args=["QUILLSTONE://auth/callback?state=s&code=a%2Fb%20c"])
+        shell.wait_for_window()
+        report = self.top_frame_report("claim")
+        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=a%2Fb+c")
+        time.sleep(1.5)
+        self.assertEqual(self.control.claims(), [{"code": "a/b c", "query": "code=a%2Fb+c"}])
+
+    def test_other_arguments_are_passed_over(self):
+        for args in (["quillstone://auth?code=x", "second"], ["https://localhost:47443/auth/desktop/claim?code=y"]):
+            shell = self.start_shell(args=args)
+            shell.wait_for_window()
+            self.top_frame_report("calendar")
+            self.control.wait_for_layout("calendar")
+            shell.close_window()
+            self.assertEqual(shell.wait(), 0, shell.describe())
+        self.assertEqual(self.control.claims(), [])
+
+    def test_unrelated_link_is_ignored_with_a_debug_line(self):
+        shell = self.start_shell(args=["quillstone://login?code=abc"], log="debug")
+        shell.wait_for_window()
+        _, match = shell.wait_for_log(r"DEBUG " + TARGET + r": ignoring an unrelated deep link url=(?P<url>.*)$")
+        self.assertEqual(match["url"], "quillstone://login?code=abc")
+        self.top_frame_report("calendar")
+        self.assertEqual(self.control.claims(), [])
+
+
+class SchemeRegistrationTest(SignInCase):
+    def test_every_start_makes_the_shell_the_default_handler(self):
+        environment = self.new_environment()
+        shell = self.start_shell(environment)
+        shell.wait_for_window()
+        entry = os.path.join(environment.data_home, "applications", ENTRY_NAME)
+        deadline = time.monotonic() + 30
+        while xdg_mime_default(environment) != ENTRY_NAME and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(xdg_mime_default(environment), ENTRY_NAME)
+        binary = os.path.realpath(paths.shell_binary())
+        with open(entry, encoding="utf-8") as handle:
+            self.assertEqual(handle.read(),
+                             "[Desktop Entry]\nType=Application\nName=QuillStone\n"
+                             f'Exec="{binary}" %u\nTerminal=false\n'
+                             "MimeType=x-scheme-handler/quillstone\nNoDisplay=true\n")
+        self.assertTrue(os.path.exists(os.path.join(environment.data_home, "applications", "mimeinfo.cache")))
+        self.assertFalse(any("could not register" in line for line in shell.output()))
+
+    def test_missing_update_desktop_database_is_only_a_warning(self):
+        environment = self.new_environment()
+        # Only the fake launchers on PATH: the desktop tools cannot be found.
+        shell = self.start_shell(environment, extra_env={"PATH": environment.launchers.folder})
+        shell.wait_for_window()
+        error_index, error = shell.wait_for_log(r"ERROR " + TARGET + r": (?P<message>Failed to run OS command .*)$")
+        warn_index, warning = shell.wait_for_log(REGISTER_WARNING)
+        self.assertEqual(error["message"], "Failed to run OS command `update-desktop-database`: "
+                                           "No such file or directory (os error 2)")
+        self.assertEqual(warning["error"], "No such file or directory (os error 2)")
+        self.assertLess(error_index, warn_index)
+        # The entry written before the failing step stays; the window works.
+        self.assertTrue(os.path.exists(os.path.join(environment.data_home, "applications", ENTRY_NAME)))
+        self.top_frame_report("calendar")
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
+
+
+if __name__ == "__main__":
+    unittest.main()
