@@ -86,7 +86,9 @@ PermissionCatalogue build_permission_catalogue() {
     for (std::string_view command : entry.commands) {
       std::string name(command);
       for (char& c : name) {
-        if (c == '_') c = '-';
+        if (c == '_') {
+          c = '-';
+        }
       }
       service.permissions.push_back(Permission{"allow-" + name, {std::string(command)}});
       service.permissions.push_back(Permission{"deny-" + name, {std::string(command)}});
@@ -99,9 +101,13 @@ PermissionCatalogue build_permission_catalogue() {
 const Permission* find_permission(const PermissionCatalogue& catalogue, std::string_view service,
                                   std::string_view name) {
   for (const auto& entry : catalogue) {
-    if (entry.service != service) continue;
+    if (entry.service != service) {
+      continue;
+    }
     for (const auto& permission : entry.permissions) {
-      if (permission.name == name) return &permission;
+      if (permission.name == name) {
+        return &permission;
+      }
     }
   }
   return nullptr;

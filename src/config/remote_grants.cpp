@@ -43,7 +43,9 @@ Result<std::vector<RemoteGrant>> build_remote_grants(const PermissionCatalogue& 
                       std::string(GRANTED_PERMISSION) + " is not in the catalogue");
   }
   auto pages = PagePattern::parse(std::string(SERVICE_ORIGIN) + "/*");
-  if (!pages) return pages.error();
+  if (!pages) {
+    return pages.error();
+  }
 
   std::vector<RemoteGrant> grants;
   for (const auto& command : permission->commands) {
@@ -57,12 +59,18 @@ bool is_command_allowed(const std::vector<RemoteGrant>& grants, std::string_view
                         std::string_view window_label, std::string_view frame_url) {
   std::optional<url::Url> frame;
   for (const auto& grant : grants) {
-    if (grant.command != command || grant.window_label != window_label) continue;
+    if (grant.command != command || grant.window_label != window_label) {
+      continue;
+    }
     if (!frame) {
       frame = url::Url::parse(frame_url);
-      if (!frame) return false;
+      if (!frame) {
+        return false;
+      }
     }
-    if (grant.pages.matches(*frame)) return true;
+    if (grant.pages.matches(*frame)) {
+      return true;
+    }
   }
   return false;
 }

@@ -53,7 +53,9 @@ void reply(WebKitUserMessage* message, bool ok, const std::string& text) {
 std::string loggable(std::string_view command) {
   constexpr std::size_t LIMIT = 96;
   bool printable = command.size() <= LIMIT;
-  for (char c : command) printable = printable && c >= 0x20 && c < 0x7f;
+  for (char c : command) {
+    printable = printable && c >= 0x20 && c < 0x7f;
+  }
   return printable ? std::string(command) : std::string("(unprintable)");
 }
 
@@ -63,7 +65,9 @@ void refuse(WebKitUserMessage* message, std::string_view command, const std::str
 }
 
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
-  if (g_strcmp0(webkit_user_message_get_name(message), protocol::CALL_MESSAGE) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::CALL_MESSAGE) != 0) {
+    return FALSE;
+  }
   auto* core = static_cast<AppCore*>(data);
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
@@ -102,14 +106,18 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
 
 void register_page_command(const AppHandle& app, std::string identifier, PageCommand command) {
   // Without a toolkit application there are no web views to call it.
-  if (!app.core() || !app.core()->application) return;
+  if (!app.core() || !app.core()->application) {
+    return;
+  }
   commands_of(*app.core())[std::move(identifier)] = std::move(command);
 }
 
 PageCommand make_notify_command(std::function<Result<void>(std::string title, std::string body)> show) {
   return [show = std::move(show)](const PageCall& call) -> Result<std::string> {
     auto arguments = parse_notify_arguments(call.arguments);
-    if (!arguments) return arguments.error();
+    if (!arguments) {
+      return arguments.error();
+    }
     if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
       log::warn("could not show notification", {{"error", shown.error().display()}});
       return shown.error();
@@ -139,8 +147,9 @@ void install_page_bridge(AppCore& core, WebKitWebContext* context) {
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
   for (const auto& service : core.services) {
-    if (auto script = service->page_script(); !script.empty())
+    if (auto script = service->page_script(); !script.empty()) {
       g_variant_builder_add(&scripts, "s", script.c_str());
+    }
   }
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new(protocol::INITIALIZATION_FORMAT, &scripts));

@@ -86,7 +86,9 @@ std::string calling_frame_url(WebKitFrame* frame) {
   JSCContext* calling = jsc_context_get_current();
   auto current = GObjectPtr<JSCContext>::adopt(
       webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
-  if (!calling || calling != current.get()) return {};
+  if (!calling || calling != current.get()) {
+    return {};
+  }
   const char* uri = webkit_frame_get_uri(frame);
   return uri ? uri : "";
 }
@@ -95,7 +97,9 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
   auto* binding = static_cast<FrameBinding*>(data);
   auto call = std::make_unique<PendingCall>(
       PendingCall{GObjectPtr<JSCValue>::add_ref(resolve), GObjectPtr<JSCValue>::add_ref(reject)});
-  if (!jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) return;
+  if (!jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) {
+    return;
+  }
   WebKitWebPage* page = webkit_web_extension_get_page(the_extension, binding->page_id);
   if (!page) {
     settle(call->reject, "the page is gone");
@@ -124,7 +128,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   auto install = GObjectPtr<JSCValue>::adopt(
       jsc_context_evaluate_with_source_uri(context.get(), INSTALL_BRIDGE, -1, "quillstone:page-bridge", 1));
   log_exception(context.get(), "installing the bridge");
-  if (!install || !jsc_value_is_function(install.get())) return;
+  if (!install || !jsc_value_is_function(install.get())) {
+    return;
+  }
   auto installed = GObjectPtr<JSCValue>::adopt(
       jsc_value_function_call(install.get(), JSC_TYPE_VALUE, native.get(), G_TYPE_NONE));
   log_exception(context.get(), "installing the bridge");
@@ -146,7 +152,9 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     GVariantIter* scripts = nullptr;
     g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts);
     const char* script = nullptr;
-    while (g_variant_iter_next(scripts, "&s", &script)) page_scripts.emplace_back(script);
+    while (g_variant_iter_next(scripts, "&s", &script)) {
+      page_scripts.emplace_back(script);
+    }
     g_variant_iter_free(scripts);
   }
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
