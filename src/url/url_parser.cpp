@@ -715,6 +715,9 @@ constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c ==
 
 // Drops ASCII tabs and newlines, copying only when there are any.
 std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {
+  if (input.empty()) {
+    return input;  // memchr must not see the null data of an empty view
+  }
   const void* data = input.data();
   if (std::memchr(data, '\t', input.size()) == nullptr && std::memchr(data, '\n', input.size()) == nullptr &&
       std::memchr(data, '\r', input.size()) == nullptr) {

@@ -91,6 +91,16 @@ TEST(UrlParse, RejectsWhatIsNoUrl) {
   }
 }
 
+TEST(UrlParse, EmptyViewsWithoutData) {
+  // A default-constructed view has no data pointer at all.
+  EXPECT_FALSE(Url::parse(std::string_view()).has_value());
+  std::optional<Url> url = Url::parse("https://a.example/p?q#f");
+  url->set_query(std::string_view());
+  url->set_fragment(std::string_view());
+  url->set_pathname(std::string_view());
+  EXPECT_EQ(url->href(), "https://a.example/?#");
+}
+
 TEST(UrlParse, PortViewDropsDefaults) {
   EXPECT_EQ(Url::parse("https://a.example:443/")->port_number(), std::nullopt);
   EXPECT_EQ(Url::parse("https://a.example:8443/")->port_number(), 8443);
