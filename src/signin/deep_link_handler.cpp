@@ -9,7 +9,9 @@
 
 namespace quillstone::signin {
 
-void handle_deep_link(const shell::AppHandle& app, url::Url link) {
+// The link is handed over and released here, whatever the outcome.
+void handle_deep_link(const shell::AppHandle& app,
+                      url::Url link) {  // NOLINT(performance-unnecessary-value-param)
   std::optional<url::Url> claim = claim_url_from_deep_link(link);
   if (!claim) {
     log::debug("ignoring an unrelated deep link", {{"url", std::string(link.href_view())}});

@@ -116,12 +116,14 @@ Result<void> launch_detached(const Launcher& launcher, std::string_view target) 
     arguments.emplace_back(target);
   }
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
   std::vector<std::string> environment = child_environment(launcher, target);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& variable : environment) {
     envp.push_back(variable.data());
   }
