@@ -6,7 +6,6 @@ import pathlib
 import subprocess
 
 BUILD_DIR = pathlib.Path(os.environ.get("QUILLSTONE_BUILD_DIR", "build/test")).resolve()
-SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 
 APP_ID = "app.quillstone.desktop"
 PACKAGE = "quillstone-desktop"
@@ -29,11 +28,10 @@ def cache_value(name):
 
 # The web processes load the page bridge from a folder of the shell's own.
 PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/libquillstone-page-bridge.so"
-HAS_PAGE_BRIDGE = (SOURCE_DIR / "src" / "shell" / "web_extension" / "CMakeLists.txt").exists()
 
-INSTALLED = {EXECUTABLE, ENTRY, METAINFO, *ICONS} | ({PAGE_BRIDGE} if HAS_PAGE_BRIDGE else set())
+INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, *ICONS}
 # The files in which the package's dependencies are looked up.
-LINKED = {EXECUTABLE} | ({PAGE_BRIDGE} if HAS_PAGE_BRIDGE else set())
+LINKED = {EXECUTABLE, PAGE_BRIDGE}
 
 
 def run(*command, **kwargs):
