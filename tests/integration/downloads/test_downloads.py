@@ -175,6 +175,25 @@ class DownloadFailureTest(DownloadCase):
         self.assert_complete(opened[0]["target"], "cut.bin", 2000)
 
 
+    def test_a_dangling_link_in_the_folder_never_leads_the_file_outside(self):
+        environment = self.new_environment()
+        outside = os.path.join(environment.home, "outside.pdf")
+        os.symlink(outside, os.path.join(environment.downloads, "report.pdf"))
+        environment, shell = self.start_downloading_shell(environment)
+        self.start_downloads("/download/report.pdf?size=5000")
+
+        # The link's name counts as free and is handed to the engine, which
+        # refuses to write through it: the download fails or lands in the folder.
+        failed = re.compile(self.log_pattern("download failed",
+                                             url="https://localhost:47443/download/report.pdf?size=5000"))
+        self.control.wait_until(lambda: self.opened() or any(failed.search(line) for line in shell.output()),
+                                60, "the download to end")
+        self.assertFalse(os.path.exists(outside), shell.describe())
+        for entry in self.opened():
+            self.assertEqual(os.path.dirname(entry["target"]), environment.downloads)
+            self.assertEqual(entry["size"], 5000)
+
+
 class SimultaneousDownloadsTest(DownloadCase):
     COUNT = 50
 
