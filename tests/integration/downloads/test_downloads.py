@@ -9,6 +9,7 @@ import sys
 import unittest
 
 from quillstone_it import paths
+from quillstone_it.launchers import LAUNCHER_NAMES
 from quillstone_it.testcase import ShellTestCase
 
 sys.path.insert(0, paths.SERVICE_DIR)
@@ -43,13 +44,14 @@ def start_downloads_script(hrefs):
 
 
 class DownloadCase(ShellTestCase):
-    def start_downloading_shell(self, environment=None):
+    def start_downloading_shell(self, environment=None, record_opens=True):
         environment = environment or self.new_environment()
         self.opened_record = environment.path("opened.jsonl")
-        path = os.path.join(environment.launchers.folder, "xdg-open")
-        with open(path, "w", encoding="utf-8") as handle:
-            handle.write(RECORDING_OPENER.format(record=self.opened_record))
-        os.chmod(path, 0o755)
+        if record_opens:
+            path = os.path.join(environment.launchers.folder, "xdg-open")
+            with open(path, "w", encoding="utf-8") as handle:
+                handle.write(RECORDING_OPENER.format(record=self.opened_record))
+            os.chmod(path, 0o755)
         shell = self.start_shell(environment)
         shell.wait_for_window()
         self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
@@ -174,6 +176,21 @@ class DownloadFailureTest(DownloadCase):
         self.assertEqual(opened[0]["target"], os.path.join(environment.downloads, expected), shell.describe())
         self.assert_complete(opened[0]["target"], "cut.bin", 2000)
 
+
+    def test_a_file_that_no_launcher_opens_is_logged_and_kept(self):
+        environment = self.new_environment(failing_launchers=LAUNCHER_NAMES)
+        environment, shell = self.start_downloading_shell(environment, record_opens=False)
+        self.start_downloads("/download/notes.txt?size=4000")
+
+        saved = os.path.join(environment.downloads, "notes.txt")
+        _, match = shell.wait_for_log(r" WARN " + TARGET + ": could not open download path="
+                                      + re.escape(saved) + r" error=(?P<error>.+)$")
+        self.assertIn("xdg-open", match["error"])
+        self.assert_complete(saved, "notes.txt", 4000)
+        # Every launcher was tried with the saved file.
+        tried = environment.launchers.calls()
+        self.assertIn("xdg-open", [call["name"] for call in tried])
+        self.assertTrue(all(call["argv"][-1] == saved for call in tried), tried)
 
     def test_a_dangling_link_in_the_folder_never_leads_the_file_outside(self):
         environment = self.new_environment()
