@@ -23,6 +23,7 @@ def port_in_use(port):
 
 # Every test run on this machine uses the same port; runs started side by side
 # (several build trees, several developers) take turns instead of failing.
+PORT_WAIT = 300
 PORT_LOCK = os.path.join(tempfile.gettempdir(), f"quillstone-service-{paths.SERVICE_PORT}.lock")
 
 
@@ -40,11 +41,22 @@ class ServiceProcess:
         self.control = ServiceControl(paths.SERVICE_ORIGIN)
 
     def start(self, timeout=30):
+        try:
+            return self._start(timeout)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self, timeout):
         if self.lock is None:
             self.lock = open(PORT_LOCK, "w")
             fcntl.flock(self.lock, fcntl.LOCK_EX)
-        if port_in_use(paths.SERVICE_PORT):
-            raise RuntimeError(f"port {paths.SERVICE_PORT} is already taken; is another service still running?")
+        # A service started by hand takes no lock: wait for it to go away too.
+        deadline = time.monotonic() + PORT_WAIT
+        while port_in_use(paths.SERVICE_PORT):
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"port {paths.SERVICE_PORT} stayed taken for {PORT_WAIT} s")
+            time.sleep(0.5)
         handle, self.log_path = tempfile.mkstemp(prefix="quillstone-service.", suffix=".log")
         command = [paths.PYTHON, paths.SERVICE_SCRIPT,
                    "--cert", os.path.join(self.certs_dir, self.certificate + ".pem"),
@@ -58,7 +70,6 @@ class ServiceProcess:
             if self.process.poll() is not None:
                 raise RuntimeError("the test service exited at start:\n" + self.log())
             if time.monotonic() > deadline:
-                self.stop()
                 raise RuntimeError(f"the test service did not answer within {timeout} s:\n" + self.log())
             time.sleep(0.1)
         return self

@@ -179,13 +179,21 @@ class ShellProcess:
             status = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the shell did not exit within {timeout} s\n" + self.describe()) from None
-        self.stdout.thread.join(timeout=10)
-        self.stderr.thread.join(timeout=10)
+        self._close_pipes()
         return status
+
+    def _close_pipes(self):
+        for collector, pipe in ((self.stdout, self.process.stdout), (self.stderr, self.process.stderr)):
+            collector.thread.join(timeout=10)
+            if not collector.thread.is_alive():
+                pipe.close()
 
     def stop(self):
         """Ends the shell by its process id if a test left it running."""
+        if self.process is None:
+            return
         if not self.running():
+            self._close_pipes()
             return
         self.process.send_signal(signal.SIGTERM)
         try:
@@ -193,3 +201,4 @@ class ShellProcess:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self._close_pipes()
