@@ -24,7 +24,17 @@ def port_in_use(port):
 # Every test run on this machine uses the same port; runs started side by side
 # (several build trees, several developers) take turns instead of failing.
 PORT_WAIT = 300
-PORT_LOCK = os.path.join(tempfile.gettempdir(), f"quillstone-service-{paths.SERVICE_PORT}.lock")
+def _network_namespace():
+    try:
+        return os.readlink("/proc/self/ns/net").strip("net:[]")
+    except OSError:
+        return "host"
+
+
+# Runs in a private network namespace (run-headless --private-network) have
+# a port of their own, so they take a lock of their own.
+PORT_LOCK = os.path.join(tempfile.gettempdir(),
+                         f"quillstone-service-{paths.SERVICE_PORT}-{_network_namespace()}.lock")
 
 
 class ServiceProcess:
