@@ -1,5 +1,7 @@
 #include "notifications/notification_stream.h"
 
+#include <pthread.h>
+
 #include <memory>
 #include <string>
 
@@ -56,6 +58,8 @@ void spawn_notification_stream(shell::AppHandle app) {
   // The task blocks on the network and on cookie reads for its whole life, so
   // it gets a thread of the blocking pool rather than a runtime worker.
   runtime::spawn_blocking_detached([app = std::move(app), client] {
+    // The thread is the task's for good: name it so that it can be told apart.
+    pthread_setname_np(pthread_self(), "notify-stream");
     AppStreamEnvironment environment(app, *client);
     StreamTask task(environment, runtime::system_clock());
     task.run_forever();
