@@ -6,32 +6,19 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "services/deep_link_service.h"
+#include "services/notification_service.h"
+#include "services/opener.h"
 #include "shell/app.h"
 #include "shell/fatal.h"
-
-#if __has_include("services/opener.h")
-#include "services/opener.h"
-#endif
-#if __has_include("services/notification_service.h")
-#include "services/notification_service.h"
-#endif
-#if __has_include("services/deep_link_service.h")
-#include "services/deep_link_service.h"
-#endif
 
 namespace quillstone::app {
 
 void run() {
   shell::AppBuilder builder;
-#if __has_include("services/opener.h")
   builder.install(std::make_unique<services::Opener>());
-#endif
-#if __has_include("services/notification_service.h")
   builder.install(std::make_unique<services::NotificationService>());
-#endif
-#if __has_include("services/deep_link_service.h")
   builder.install(std::make_unique<services::DeepLinkService>());
-#endif
   builder.setup(setup_step);
 
   // The configuration is compiled-in data, so it is built right here.

@@ -9,10 +9,7 @@
 #include "shell/app.h"
 #include "shell/fatal.h"
 #include "shell/webview_window.h"
-#if __has_include("window/navigation_hooks.h")
 #include "window/navigation_hooks.h"
-#define QUILLSTONE_HAS_NAVIGATION_HOOKS 1
-#endif
 
 namespace quillstone::window {
 
@@ -31,7 +28,6 @@ Result<void> build_main_window(shell::App& app) {
           .inner_size(1200, 820)
           .min_inner_size(880, 600)
           .initialization_script_top_frame(NATIVE_NOTIFY_SCRIPT)
-#ifdef QUILLSTONE_HAS_NAVIGATION_HOOKS
           .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
             return handle_navigation(app, target);
           })
@@ -39,7 +35,6 @@ Result<void> build_main_window(shell::App& app) {
                                                            const shell::WindowFeatures& features) {
             return handle_new_window(app, target, features);
           })
-#endif
           .on_download([app = std::move(download_app), pending](shell::DownloadEvent& event) {
             return downloads::handle_download(app, *pending, event);
           })
