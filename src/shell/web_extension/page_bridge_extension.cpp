@@ -106,8 +106,11 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
     return;
   }
   std::string frame_url = calling_frame_url(binding->frame.get());
-  GVariant* parameters =
-      g_variant_new("(sss)", command ? command : "", arguments ? arguments : "null", frame_url.c_str());
+  // Text from the page may hold lone surrogates; the message carries UTF-8 only.
+  quillstone::shell::GString_ valid_command(g_utf8_make_valid(command ? command : "", -1));
+  quillstone::shell::GString_ valid_arguments(g_utf8_make_valid(arguments ? arguments : "null", -1));
+  quillstone::shell::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
+  GVariant* parameters = g_variant_new("(sss)", valid_command.get(), valid_arguments.get(), valid_url.get());
   WebKitUserMessage* message = webkit_user_message_new(protocol::CALL_MESSAGE, parameters);  // floating
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
 }

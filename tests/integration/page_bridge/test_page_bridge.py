@@ -149,6 +149,7 @@ class ServicePageNotificationTest(PageBridgeCase):
             ("plugin:events|listen", {"event": "deep-link://new-url", "handler": 1}),
             ("plugin:windows|close", {"label": "main"}),
             ("notify", {"options": {"title": "bare"}}),
+            ("plugin:notification|notify\ud800", {"options": {"title": "surrogate"}}),
             ("", {}),
         ]
         for index, (command, arguments) in enumerate(commands):
@@ -249,3 +250,39 @@ class CrossOriginFrameTest(PageBridgeCase):
         self.assertEqual([(c["summary"], c["body"]) for c in daemon.wait_for_notifications(1)],
                          [("inner", "own")])
         self.assertEqual(self.notify_barrier(daemon, 1), [("inner", "own"), ("barrier", "end")])
+
+
+class ProbeWindowTest(PageBridgeCase):
+    """Pages the shell's own window never shows (its navigation policy keeps
+    them out), opened in a window of the real window shell by a small probe."""
+
+    def run_probe(self, environment, label, url, daemon=None, notifications=0):
+        """The probe's three lines; with `daemon`, first waits until it has
+        recorded `notifications` Notify calls (the probe's own delivery)."""
+        probe = os.path.join(os.path.dirname(paths.shell_binary()), "page_bridge_probe")
+        process = subprocess.Popen([probe, label, url], env=environment.variables(), cwd=environment.home,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            lines = [process.stdout.readline().decode().strip() for _ in range(3)]
+            if daemon is not None:
+                daemon.wait_for_notifications(notifications)
+        finally:
+            process.terminate()
+            process.wait(timeout=30)
+            process.stdout.close()
+        return lines
+
+    def test_only_the_main_window_on_the_service_origin_may_notify(self):
+        environment = self.new_environment()
+        daemon = self.start_notification_daemon(environment)
+        local = "quillstone-app://localhost/index.html"
+        calendar = SERVICE + "/calendar"
+        refused = ["notification: error", "permission: default"]
+        # The local assets page, in the main window.
+        self.assertEqual(self.run_probe(environment, "main", local), refused + ["address: " + local])
+        # A service page in a window with another label.
+        self.assertEqual(self.run_probe(environment, "other", calendar), refused + ["address: " + calendar])
+        # The same service page in the main window is granted: the probe works.
+        self.assertEqual(self.run_probe(environment, "main", calendar, daemon, 1),
+                         ["notification: shown", "permission: default", "address: " + calendar])
+        self.assertEqual([c["summary"] for c in daemon.records()], ["probe main"])
