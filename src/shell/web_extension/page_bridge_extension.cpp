@@ -27,10 +27,13 @@ std::vector<std::string> page_scripts;
 constexpr const char* INSTALL_BRIDGE = R"JS((function (post) {
   'use strict';
   const parse = JSON.parse, stringify = JSON.stringify, PromiseType = Promise, ErrorType = Error;
+  const text = String, encode = encodeURIComponent;
   function call(command, args) {
     return new PromiseType(function (resolve, reject) {
-      const text = stringify(args === undefined ? {} : args);
-      post(String(command), text === undefined ? 'null' : text,
+      const named = stringify(args === undefined ? {} : args);
+      // Percent-encoded so the identifier arrives exactly as the page wrote
+      // it: a lone surrogate cannot be encoded and fails the call here.
+      post(encode(text(command)), named === undefined ? 'null' : named,
            function (result) { resolve(parse(result)); },
            function (reason) { reject(new ErrorType(reason)); });
     });
@@ -107,7 +110,8 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
   }
   std::string frame_url = calling_frame_url(binding->frame.get());
   // Text from the page may hold lone surrogates; the message carries UTF-8 only.
-  quillstone::shell::GString_ valid_command(g_utf8_make_valid(command ? command : "", -1));
+  quillstone::shell::GString_ decoded(g_uri_unescape_string(command ? command : "", nullptr));
+  quillstone::shell::GString_ valid_command(g_utf8_make_valid(decoded ? decoded.get() : "", -1));
   quillstone::shell::GString_ valid_arguments(g_utf8_make_valid(arguments ? arguments : "null", -1));
   quillstone::shell::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
   GVariant* parameters = g_variant_new("(sss)", valid_command.get(), valid_arguments.get(), valid_url.get());

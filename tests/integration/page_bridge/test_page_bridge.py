@@ -149,12 +149,15 @@ class ServicePageNotificationTest(PageBridgeCase):
             ("plugin:events|listen", {"event": "deep-link://new-url", "handler": 1}),
             ("plugin:windows|close", {"label": "main"}),
             ("notify", {"options": {"title": "bare"}}),
-            ("plugin:notification|notify\ud800", {"options": {"title": "surrogate"}}),
             ("", {}),
         ]
         for index, (command, arguments) in enumerate(commands):
             body = "__QUILLSTONE_BRIDGE__.call(%s, %s)" % (json.dumps(command), json.dumps(arguments))
             self.assertEqual(self.settle(f"other-{index}", body), ("rejected", REFUSED), command)
+        # An identifier that is not well-formed text cannot even be sent.
+        outcome, _ = self.settle("surrogate", "__QUILLSTONE_BRIDGE__.call('plugin:notification|notify\\ud800',"
+                                 " {options: {title: 'surrogate'}})")
+        self.assertEqual(outcome, "rejected")
         self.assertEqual(self.notify_barrier(daemon), [("barrier", "end")])
         self.assertEqual(environment.launchers.calls(), [])
         # Refusals never log the arguments.
