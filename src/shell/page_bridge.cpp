@@ -135,6 +135,10 @@ std::string page_bridge_extension_directory() {
 }
 
 void install_page_bridge(AppCore& core, WebKitWebContext* context) {
+  // With the script API switched off, pages get no bridge and no service scripts.
+  if (!core.config.script_api_in_pages) {
+    return;
+  }
   std::string directory = page_bridge_extension_directory();
   GString_ module(g_build_filename(directory.c_str(), protocol::EXTENSION_FILE_NAME, nullptr));
   if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
