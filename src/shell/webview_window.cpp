@@ -55,8 +55,17 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
-// New windows are decided by the policy above; nothing is ever created here.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+// Links that name a new window come through the policy decision above, but
+// windows opened by a script arrive only here. Either way the hook decides
+// and no window is ever created.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (auto target = url::Url::parse(uri ? uri : ""); target && state->on_new_window) {
+    (void)state->on_new_window(*target, WindowFeatures{});
+  }
+  return nullptr;
+}
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto* state = static_cast<WindowState*>(data);
