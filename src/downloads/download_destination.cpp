@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "downloads/numbered_name.h"
 #include "downloads/path_text.h"
 
 namespace quillstone::downloads {
@@ -43,17 +44,8 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  for (unsigned long long n = 1;; ++n) {
-    std::string numbered(stem);
-    numbered += " (";
-    numbered += std::to_string(n);
-    numbered += ')';
-    numbered += extension;
-    candidate = folder / numbered;
-    if (is_free(candidate, reserved)) {
-      return candidate;
-    }
-  }
+  return first_free_numbered(folder, stem, extension,
+                             [&](const std::filesystem::path& path) { return is_free(path, reserved); });
 }
 
 }  // namespace quillstone::downloads

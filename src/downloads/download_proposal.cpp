@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "downloads/numbered_name.h"
 #include "downloads/path_text.h"
 
 namespace quillstone::downloads {
@@ -42,17 +43,8 @@ std::filesystem::path propose_download_path(const std::optional<std::filesystem:
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  for (unsigned long long n = 1;; ++n) {
-    std::string numbered(stem);
-    numbered += " (";
-    numbered += std::to_string(n);
-    numbered += ')';
-    numbered += extension;
-    candidate = folder / numbered;
-    if (!exists_at(candidate)) {
-      return candidate;
-    }
-  }
+  return first_free_numbered(folder, stem, extension,
+                             [](const std::filesystem::path& path) { return !exists_at(path); });
 }
 
 }  // namespace quillstone::downloads
