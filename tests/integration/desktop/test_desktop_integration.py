@@ -5,13 +5,13 @@ launcher entry names."""
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
 from quillstone_it import x11
+from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -82,14 +82,7 @@ class HeadlessWeston:
         return os.path.join(folder, shots[0])
 
     def stop(self):
-        if self.process is None or self.process.poll() is not None:
-            return
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        terminate(self.process, grace=10)
 
 
 @unittest.skipUnless(shutil.which("weston"), "weston is not installed")

@@ -5,12 +5,12 @@ refused on the native side."""
 
 import json
 import os
-import signal
 import subprocess
 import tempfile
 import time
 
 from quillstone_it import paths
+from quillstone_it.processes import terminate
 from quillstone_it.service import ServiceControl
 from quillstone_it.testcase import ShellTestCase
 
@@ -61,13 +61,7 @@ class OtherOriginService:
         return self
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        terminate(self.process, grace=15)
         self.process = None
 
 

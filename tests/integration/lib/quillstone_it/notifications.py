@@ -3,11 +3,11 @@
 import json
 import os
 import select
-import signal
 import subprocess
 import time
 
 from . import paths
+from .processes import terminate
 
 
 class NotificationDaemon:
@@ -30,13 +30,7 @@ class NotificationDaemon:
         return self
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        terminate(self.process, grace=10)
         self.process = None
 
     def records(self, method="Notify"):

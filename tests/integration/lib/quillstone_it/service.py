@@ -2,7 +2,6 @@
 
 import fcntl
 import os
-import signal
 import socket
 import subprocess
 import sys
@@ -13,6 +12,7 @@ from . import paths
 
 sys.path.insert(0, paths.SERVICE_DIR)
 from control_client import ServiceControl, ServiceTimeout  # noqa: E402,F401
+from .processes import terminate
 
 
 def port_in_use(port):
@@ -91,13 +91,7 @@ class ServiceProcess:
             return handle.read()
 
     def stop(self, keep_port=False):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        terminate(self.process, grace=15)
         self.process = None
         if self.log_path and not paths.keep_temp_dirs():
             os.unlink(self.log_path)

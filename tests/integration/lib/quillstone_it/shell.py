@@ -3,7 +3,6 @@
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -11,6 +10,7 @@ import time
 
 from . import paths, x11
 from .launchers import FakeLaunchers
+from .processes import terminate
 
 ANSI_ESCAPE = re.compile(r"\x1b\[[0-9;]*m")
 
@@ -195,10 +195,5 @@ class ShellProcess:
         if not self.running():
             self._close_pipes()
             return
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        terminate(self.process, grace=10)
         self._close_pipes()
