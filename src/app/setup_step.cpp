@@ -2,15 +2,14 @@
 
 #include "logging/log.h"
 #include "logging/logger.h"
-#include "shell/app.h"
-#include "shell/appearance.h"
-#include "shell/fatal.h"
-#include "window/main_window.h"
-
 #include "notifications/notification_stream.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
+#include "shell/app.h"
+#include "shell/appearance.h"
+#include "shell/fatal.h"
 #include "signin/deep_link_subscription.h"
+#include "window/main_window.h"
 
 namespace quillstone::app {
 

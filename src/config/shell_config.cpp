@@ -36,7 +36,8 @@ Result<ShellConfig> build_shell_config() {
   config.description = config.product_name + " desktop shell (quillshell 2, remote-load)";
   config.ipc_origin = std::string(IPC_ORIGIN);
   config.content_security_policy =
-      "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; connect-src 'self' ipc: " +
+      "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; connect-src 'self' "
+      "ipc: " +
       config.ipc_origin;
   config.permissions = build_permission_catalogue();
   auto grants = build_remote_grants(config.permissions);

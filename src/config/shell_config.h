@@ -15,9 +15,9 @@ namespace quillstone::config {
 
 // The one page of the local assets.
 struct LocalAsset {
-  std::string path;          // "/index.html"
-  std::string mime_type;     // "text/html"
-  std::string content;       // the page as served
+  std::string path;       // "/index.html"
+  std::string mime_type;  // "text/html"
+  std::string content;    // the page as served
 };
 
 // A square RGBA image carried in the program.
@@ -29,9 +29,9 @@ struct Icon {
 
 // The embedded, read-only configuration of the shell.
 struct ShellConfig {
-  std::string identifier;      // reverse-domain identifier of the application
-  std::string product_name;    // display name
-  std::string package_name;    // name of the executable and package
+  std::string identifier;    // reverse-domain identifier of the application
+  std::string product_name;  // display name
+  std::string package_name;  // name of the executable and package
   SemVer version;
   std::string description;
   std::string authors;

@@ -28,10 +28,20 @@ using Fields = std::initializer_list<Field>;
 
 void event(Level level, std::string_view target, std::string_view message, Fields fields = {});
 
-inline void trace(std::string_view message, Fields fields = {}) { event(Level::Trace, TARGET, message, fields); }
-inline void debug(std::string_view message, Fields fields = {}) { event(Level::Debug, TARGET, message, fields); }
-inline void info(std::string_view message, Fields fields = {}) { event(Level::Info, TARGET, message, fields); }
-inline void warn(std::string_view message, Fields fields = {}) { event(Level::Warn, TARGET, message, fields); }
-inline void error(std::string_view message, Fields fields = {}) { event(Level::Error, TARGET, message, fields); }
+inline void trace(std::string_view message, Fields fields = {}) {
+  event(Level::Trace, TARGET, message, fields);
+}
+inline void debug(std::string_view message, Fields fields = {}) {
+  event(Level::Debug, TARGET, message, fields);
+}
+inline void info(std::string_view message, Fields fields = {}) {
+  event(Level::Info, TARGET, message, fields);
+}
+inline void warn(std::string_view message, Fields fields = {}) {
+  event(Level::Warn, TARGET, message, fields);
+}
+inline void error(std::string_view message, Fields fields = {}) {
+  event(Level::Error, TARGET, message, fields);
+}
 
 }  // namespace quillstone::log

@@ -41,7 +41,8 @@ std::optional<LogFilter> LogFilter::parse(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t comma = text.find(',', start);
-    std::string_view piece = trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    std::string_view piece =
+        trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
     if (piece.empty()) continue;
     auto equals = piece.find('=');

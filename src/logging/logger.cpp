@@ -104,7 +104,8 @@ bool enabled(Level level, std::string_view target) {
 void event(Level level, std::string_view target, std::string_view message, Fields fields) {
   Logger* logger = installed_logger.load(std::memory_order_acquire);
   if (!logger || !logger->filter.allows(level, target)) return;
-  std::string line = format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours);
+  std::string line =
+      format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours);
   std::lock_guard lock(logger->write_mutex);
   write_all(line);
 }

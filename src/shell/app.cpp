@@ -48,17 +48,20 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
   // GTK would end the process itself when no display can be opened.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
-    return make_error(std::string("failed to initialize GTK: cannot open display: ") + (display ? display : ""));
+    return make_error(std::string("failed to initialize GTK: cannot open display: ") +
+                      (display ? display : ""));
   }
 
   auto core = std::make_shared<AppCore>(std::move(config), std::move(services_));
   // No identifier and no flags: every launch is an application of its own.
-  core->application = GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_DEFAULT_FLAGS));
+  core->application =
+      GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_DEFAULT_FLAGS));
   GErrorPtr error;
   if (!g_application_register(G_APPLICATION(core->application.get()), nullptr, &error.out())) {
     return make_error(std::string("could not register the application: ") + error.get()->message);
   }
-  g_signal_connect(core->application.get(), "window-removed", G_CALLBACK(end_when_last_window_closes), nullptr);
+  g_signal_connect(core->application.get(), "window-removed", G_CALLBACK(end_when_last_window_closes),
+                   nullptr);
 
   App app(core);
   auto arguments = process_arguments();

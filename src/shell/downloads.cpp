@@ -58,7 +58,9 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
   return TRUE;
 }
 
-void on_failed(WebKitDownload*, GError*, gpointer data) { static_cast<DownloadContext*>(data)->failed = true; }
+void on_failed(WebKitDownload*, GError*, gpointer data) {
+  static_cast<DownloadContext*>(data)->failed = true;
+}
 
 void on_finished(WebKitDownload*, gpointer data) {
   auto& context = *static_cast<DownloadContext*>(data);
@@ -70,7 +72,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   WindowState* window = core->window_for(webkit_download_get_web_view(download));
   if (!window) return;
   WebKitURIRequest* request = webkit_download_get_request(download);
-  auto* context = new DownloadContext{core, window->label, request ? webkit_uri_request_get_uri(request) : ""};
+  auto* context =
+      new DownloadContext{core, window->label, request ? webkit_uri_request_get_uri(request) : ""};
   g_object_set_data_full(G_OBJECT(download), "quillstone-download", context,
                          [](gpointer p) { delete static_cast<DownloadContext*>(p); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), context);

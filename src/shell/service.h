@@ -18,7 +18,8 @@ class Service {
 
   // Called once while the application is built, in installation order, on
   // the main thread and before the event loop runs.
-  [[nodiscard]] virtual Result<void> initialize(const AppHandle& app, const std::vector<std::string>& args) = 0;
+  [[nodiscard]] virtual Result<void> initialize(const AppHandle& app,
+                                                const std::vector<std::string>& args) = 0;
 
   // The script this service places into the pages of the windows (may be empty).
   [[nodiscard]] virtual std::string page_script() const { return {}; }

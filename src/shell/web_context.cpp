@@ -34,18 +34,21 @@ void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (path.empty() || path == "/") path = "/index.html";
   for (const auto& asset : core->config.assets) {
     if (asset.path != path) continue;
-    auto stream = GObjectPtr<GInputStream>::adopt(
-        g_memory_input_stream_new_from_data(asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
+    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_data(
+        asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset.content.size())));
-    webkit_uri_scheme_response_set_content_type(response.get(), (asset.mime_type + "; charset=utf-8").c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(),
+                                                (asset.mime_type + "; charset=utf-8").c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", core->config.content_security_policy.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                core->config.content_security_policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
     return;
   }
-  GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no local asset at %s", std::string(path).c_str()));
+  GErrorPtr error(
+      g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no local asset at %s", std::string(path).c_str()));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
@@ -66,8 +69,8 @@ std::vector<GObjectPtr<GTlsCertificate>> extra_roots() {
   return roots;
 }
 
-gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate, GTlsCertificateFlags,
-                      gpointer) {
+gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate,
+                      GTlsCertificateFlags, gpointer) {
   static const auto roots = extra_roots();
   static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
   auto failing = url::Url::parse(failing_uri);
@@ -76,7 +79,8 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
   auto identity = GObjectPtr<GSocketConnectable>::adopt(g_network_address_new(host.c_str(), 443));
   for (const auto& root : roots) {
     if (g_tls_certificate_verify(certificate, identity.get(), root.get()) == 0) {
-      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate, host.c_str());
+      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                        host.c_str());
       webkit_web_view_load_uri(view, failing_uri);
       return TRUE;
     }

@@ -32,7 +32,8 @@ namespace {
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   auto* state = static_cast<WindowState*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;  // responses keep the engine's handling (show, or download)
   }
   WebKitNavigationAction* action =
@@ -94,8 +95,9 @@ gboolean draw_background(GtkWidget* widget, cairo_t* cr, gpointer) {
 
 void set_icon(GtkWindow* window, const config::Icon& icon) {
   if (icon.rgba.empty()) return;
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
-      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB,
+                                                                      TRUE, 8, icon.width, icon.height,
+                                                                      icon.width * 4, nullptr, nullptr));
   gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -128,7 +130,8 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
     auto* cookie = static_cast<SoupCookie*>(item->data);
     cookies.push_back(Cookie{soup_cookie_get_name(cookie), soup_cookie_get_value(cookie),
                              soup_cookie_get_domain(cookie), soup_cookie_get_path(cookie),
-                             soup_cookie_get_secure(cookie) != FALSE, soup_cookie_get_http_only(cookie) != FALSE});
+                             soup_cookie_get_secure(cookie) != FALSE,
+                             soup_cookie_get_http_only(cookie) != FALSE});
   }
   g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
   request->answer.set_value(std::move(cookies));
@@ -207,7 +210,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   state->web_view = view;
 
   WindowState* raw = state.get();
-  state->signals.emplace_back(view, g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw));
+  state->signals.emplace_back(view,
+                              g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw));
   state->signals.emplace_back(view, g_signal_connect(view, "create", G_CALLBACK(on_create), raw));
   state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
   trust_extra_roots(view);
@@ -263,18 +267,18 @@ Result<std::vector<Cookie>> WebviewWindow::cookies_for_url(const url::Url& targe
   }
   auto* request = new CookieRequest;
   auto answer = request->answer.get_future();
-  auto posted = AppHandle(core_).run_on_main_thread([core = core_, label = label_, request,
-                                                      href = std::string(target.href_view())] {
-    WindowState* state = core->window(label);
-    if (!state || !state->web_view) {
-      request->answer.set_value(make_error("the window \"" + label + "\" is gone"));
-      delete request;
-      return;
-    }
-    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(state->web_view);
-    webkit_cookie_manager_get_cookies(webkit_website_data_manager_get_cookie_manager(data), href.c_str(), nullptr,
-                                      on_cookies, request);
-  });
+  auto posted = AppHandle(core_).run_on_main_thread(
+      [core = core_, label = label_, request, href = std::string(target.href_view())] {
+        WindowState* state = core->window(label);
+        if (!state || !state->web_view) {
+          request->answer.set_value(make_error("the window \"" + label + "\" is gone"));
+          delete request;
+          return;
+        }
+        WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(state->web_view);
+        webkit_cookie_manager_get_cookies(webkit_website_data_manager_get_cookie_manager(data), href.c_str(),
+                                          nullptr, on_cookies, request);
+      });
   if (!posted) {
     delete request;
     return posted.error();

@@ -48,7 +48,8 @@ struct WindowFeatures {
 };
 
 using NavigationHook = std::function<NavigationDecision(const url::Url& target)>;
-using NewWindowHook = std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
+using NewWindowHook =
+    std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
 // Requested: true allows the download to the event's destination, false cancels it.
 using DownloadHook = std::function<bool(DownloadEvent& event)>;
 
@@ -56,7 +57,8 @@ using DownloadHook = std::function<bool(DownloadEvent& event)>;
 // object is a lookup result, not an owner: the window lives until closed.
 class WebviewWindow {
  public:
-  WebviewWindow(std::shared_ptr<AppCore> core, std::string label) : core_(std::move(core)), label_(std::move(label)) {}
+  WebviewWindow(std::shared_ptr<AppCore> core, std::string label)
+      : core_(std::move(core)), label_(std::move(label)) {}
 
   [[nodiscard]] const std::string& label() const { return label_; }
 

@@ -15,7 +15,7 @@ namespace quillstone::shell {
 // the AppCore; destroyed on the main thread when the window is destroyed.
 struct WindowState {
   std::string label;
-  GtkWidget* window = nullptr;       // owned by GTK while it is shown
+  GtkWidget* window = nullptr;        // owned by GTK while it is shown
   WebKitWebView* web_view = nullptr;  // a child of `window`
   NavigationHook on_navigation;
   NewWindowHook on_new_window;

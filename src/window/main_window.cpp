@@ -22,23 +22,22 @@ Result<void> build_main_window(shell::App& app) {
   auto start = url::Url::parse(std::string(config::SERVICE_ORIGIN) + "/calendar");
   if (!start) shell::fatal("the start URL is valid");
 
-  auto built =
-      shell::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
-          .title("QuillStone")
-          .inner_size(1200, 820)
-          .min_inner_size(880, 600)
-          .initialization_script_top_frame(NATIVE_NOTIFY_SCRIPT)
-          .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
-            return handle_navigation(app, target);
-          })
-          .on_new_window([app = std::move(new_window_app)](const url::Url& target,
-                                                           const shell::WindowFeatures& features) {
-            return handle_new_window(app, target, features);
-          })
-          .on_download([app = std::move(download_app), pending](shell::DownloadEvent& event) {
-            return downloads::handle_download(app, *pending, event);
-          })
-          .build(app);
+  auto built = shell::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
+                   .title("QuillStone")
+                   .inner_size(1200, 820)
+                   .min_inner_size(880, 600)
+                   .initialization_script_top_frame(NATIVE_NOTIFY_SCRIPT)
+                   .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
+                     return handle_navigation(app, target);
+                   })
+                   .on_new_window([app = std::move(new_window_app)](const url::Url& target,
+                                                                    const shell::WindowFeatures& features) {
+                     return handle_new_window(app, target, features);
+                   })
+                   .on_download([app = std::move(download_app), pending](shell::DownloadEvent& event) {
+                     return downloads::handle_download(app, *pending, event);
+                   })
+                   .build(app);
   if (!built) return built.error();
   return {};
 }

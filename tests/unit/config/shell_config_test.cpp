@@ -16,7 +16,8 @@ TEST(SemVer, ParsesReleasesAndRejectsMalformedText) {
   ASSERT_TRUE(full.ok());
   EXPECT_EQ(full.value(), (SemVer{1, 2, 3, "rc.1", "build.7"}));
 
-  for (const char* bad : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+", "1..3", "1.2.3-a..b"}) {
+  for (const char* bad :
+       {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3+", "1..3", "1.2.3-a..b"}) {
     EXPECT_FALSE(parse_semver(bad).ok()) << bad;
   }
 }
@@ -35,7 +36,8 @@ TEST(ShellConfig, HoldsTheShellsIdentityAndPolicy) {
   EXPECT_FALSE(config.window_system_id_from_identifier);
   EXPECT_TRUE(config.script_api_in_pages);
   EXPECT_EQ(config.content_security_policy,
-            "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; connect-src 'self' ipc: " +
+            "default-src 'self'; img-src 'self' data:; style-src 'self'; script-src 'self'; connect-src "
+            "'self' ipc: " +
                 config.ipc_origin);
   EXPECT_TRUE(config.ipc_origin.starts_with("http://")) << config.ipc_origin;
   EXPECT_NE(config.ipc_origin.find("localhost"), std::string::npos);
@@ -50,8 +52,9 @@ TEST(ShellConfig, CarriesTheLocalPageAndTheWindowIcon) {
   EXPECT_NE(page.content.find("<html lang=\"en\">"), std::string::npos);
   EXPECT_NE(page.content.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.content.find("<title>QuillStone</title>"), std::string::npos);
-  EXPECT_NE(page.content.find("<p>QuillStone loads the live app from " + std::string(SERVICE_ORIGIN) + ".</p>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.content.find("<p>QuillStone loads the live app from " + std::string(SERVICE_ORIGIN) + ".</p>"),
+      std::string::npos);
   EXPECT_EQ(page.content.find("<script"), std::string::npos);
   EXPECT_EQ(page.content.find("<style"), std::string::npos);
 
