@@ -29,7 +29,9 @@ void run() {
   }
 
   auto app = builder.build(std::move(config).value());
-  if (!app) shell::fatal("error while running the QuillStone desktop shell: " + app.error().display());
+  if (!app) {
+    shell::fatal("error while running the QuillStone desktop shell: " + app.error().display());
+  }
   app.value().run();
 }
 

@@ -14,10 +14,14 @@
 namespace quillstone::app {
 
 Result<void> setup_step(shell::App& app) {
-  if (auto started = log::start_logging(); !started) shell::fatal("Unable to install global subscriber");
+  if (auto started = log::start_logging(); !started) {
+    shell::fatal("Unable to install global subscriber");
+  }
   shell::log_renderer_defaults();
 
-  if (auto built = window::build_main_window(app); !built) return built.error();
+  if (auto built = window::build_main_window(app); !built) {
+    return built.error();
+  }
 
   // The stream needs the notification service; a missing one ends start-up here.
   (void)app.handle().service<services::NotificationService>();

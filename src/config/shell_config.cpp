@@ -9,7 +9,7 @@ namespace quillstone::config {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 32 * 32 * 4> WINDOW_ICON_RGBA = {
+constexpr std::array<std::uint8_t, std::size_t{32} * 32 * 4> WINDOW_ICON_RGBA = {
 #include "config/window_icon_rgba.inc"
 };
 
@@ -26,7 +26,9 @@ std::string local_index_page() {
 
 Result<ShellConfig> build_shell_config() {
   auto version = parse_semver("0.1.126");
-  if (!version) return version.error();
+  if (!version) {
+    return version.error();
+  }
 
   ShellConfig config;
   config.identifier = "app.quillstone.desktop";
@@ -41,7 +43,9 @@ Result<ShellConfig> build_shell_config() {
       config.ipc_origin;
   config.permissions = build_permission_catalogue();
   auto grants = build_remote_grants(config.permissions);
-  if (!grants) return grants.error();
+  if (!grants) {
+    return grants.error();
+  }
   config.remote_grants = std::move(grants).value();
   config.deep_link_schemes = {"quillstone"};
   config.assets.push_back(LocalAsset{"/index.html", "text/html", local_index_page()});

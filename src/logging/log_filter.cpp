@@ -8,8 +8,12 @@ namespace quillstone::log {
 namespace {
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
   return text;
 }
 
@@ -27,9 +31,13 @@ std::optional<std::optional<Level>> parse_level(std::string_view text) {
       {"warn", Level::Warn},   {"error", Level::Error},
   };
   for (auto [name, level] : LEVELS) {
-    if (equals_ignoring_case(text, name)) return std::optional<Level>(level);
+    if (equals_ignoring_case(text, name)) {
+      return std::optional<Level>(level);
+    }
   }
-  if (equals_ignoring_case(text, "off")) return std::optional<Level>();
+  if (equals_ignoring_case(text, "off")) {
+    return std::optional<Level>();
+  }
   return std::nullopt;
 }
 
@@ -37,24 +45,32 @@ std::optional<std::optional<Level>> parse_level(std::string_view text) {
 
 std::optional<LogFilter> LogFilter::parse(std::string_view text) {
   LogFilter filter;
-  if (text.empty()) return filter;
+  if (text.empty()) {
+    return filter;
+  }
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t comma = text.find(',', start);
     std::string_view piece =
         trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
-    if (piece.empty()) continue;
+    if (piece.empty()) {
+      continue;
+    }
     auto equals = piece.find('=');
     if (equals == std::string_view::npos) {
       auto level = parse_level(piece);
-      if (!level) return std::nullopt;
+      if (!level) {
+        return std::nullopt;
+      }
       filter.default_ = *level;
       continue;
     }
     std::string_view target = trim(piece.substr(0, equals));
     auto level = parse_level(trim(piece.substr(equals + 1)));
-    if (target.empty() || !level) return std::nullopt;
+    if (target.empty() || !level) {
+      return std::nullopt;
+    }
     // A later directive for the same target replaces an earlier one.
     auto same = std::find_if(filter.targeted_.begin(), filter.targeted_.end(),
                              [&](const Directive& d) { return d.target == target; });

@@ -67,18 +67,30 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
   const bool colour = colours == Colours::On;
   std::string line;
   line.reserve(64 + target.size() + message.size());
-  if (colour) line += DIM;
+  if (colour) {
+    line += DIM;
+  }
   append_timestamp(line, time);
-  if (colour) line += RESET;
+  if (colour) {
+    line += RESET;
+  }
   line += ' ';
-  if (colour) line += level_colour(level);
+  if (colour) {
+    line += level_colour(level);
+  }
   line += level_word(level);
-  if (colour) line += RESET;
+  if (colour) {
+    line += RESET;
+  }
   line += ' ';
-  if (colour) line += DIM;
+  if (colour) {
+    line += DIM;
+  }
   line += target;
   line += ':';
-  if (colour) line += RESET;
+  if (colour) {
+    line += RESET;
+  }
   line += ' ';
   line += message;
   for (const auto& field : fields) {

@@ -39,14 +39,20 @@ bool is_utf8(std::string_view text) {
     } else {
       return false;
     }
-    if (i + extra >= text.size()) return false;
+    if (i + extra >= text.size()) {
+      return false;
+    }
     std::uint32_t code = byte & (0x3F >> extra);
     for (std::size_t k = 1; k <= extra; ++k) {
       auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
+      if ((next & 0xC0) != 0x80) {
+        return false;
+      }
       code = (code << 6) | (next & 0x3F);
     }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
     i += extra + 1;
   }
   return true;
@@ -56,7 +62,9 @@ void write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -65,14 +73,18 @@ void write_all(std::string_view bytes) {
 
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
+  if (!value) {
+    return std::nullopt;
+  }
   return std::string_view(value);
 }
 
 }  // namespace
 
 LogFilter filter_from_variable(std::optional<std::string_view> value) {
-  if (!value || !is_utf8(*value)) return LogFilter::fallback();
+  if (!value || !is_utf8(*value)) {
+    return LogFilter::fallback();
+  }
   auto parsed = LogFilter::parse(*value);
   return parsed ? *std::move(parsed) : LogFilter::fallback();
 }
@@ -103,7 +115,9 @@ bool enabled(Level level, std::string_view target) {
 
 void event(Level level, std::string_view target, std::string_view message, Fields fields) {
   Logger* logger = installed_logger.load(std::memory_order_acquire);
-  if (!logger || !logger->filter.allows(level, target)) return;
+  if (!logger || !logger->filter.allows(level, target)) {
+    return;
+  }
   std::string line =
       format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours);
   std::lock_guard lock(logger->write_mutex);

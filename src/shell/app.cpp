@@ -92,7 +92,9 @@ void App::run() {
         auto* setup = static_cast<SetupContext*>(data);
         if (setup->step) {
           App app(setup->core);
-          if (auto done = setup->step(app); !done) fatal("Failed to setup app: " + done.error().display());
+          if (auto done = setup->step(app); !done) {
+            fatal("Failed to setup app: " + done.error().display());
+          }
         }
         return G_SOURCE_REMOVE;
       },

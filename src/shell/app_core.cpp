@@ -11,7 +11,9 @@ namespace quillstone::shell {
 
 AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Service>> services_)
     : config(std::move(config_)), services(std::move(services_)), main_thread(std::this_thread::get_id()) {
-  for (auto& service : services) services_by_kind.emplace(typeid(*service), service.get());
+  for (auto& service : services) {
+    services_by_kind.emplace(typeid(*service), service.get());
+  }
 }
 
 AppCore::~AppCore() = default;
@@ -30,7 +32,9 @@ WindowState* AppCore::window(const std::string& label) {
 WindowState* AppCore::window_for(WebKitWebView* view) {
   std::lock_guard lock(windows_mutex_);
   for (auto& [label, state] : windows_) {
-    if (state->web_view == view) return state.get();
+    if (state->web_view == view) {
+      return state.get();
+    }
   }
   return nullptr;
 }
@@ -45,7 +49,9 @@ void AppCore::remove_window(const std::string& label) {
   {
     std::lock_guard lock(windows_mutex_);
     auto found = windows_.find(label);
-    if (found == windows_.end()) return;
+    if (found == windows_.end()) {
+      return;
+    }
     gone = std::move(found->second);
     windows_.erase(found);
   }

@@ -18,7 +18,9 @@ void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(d
 }  // namespace
 
 Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
-  if (core_->loop_gone.load()) return make_error("the event loop is no longer running");
+  if (core_->loop_gone.load()) {
+    return make_error("the event loop is no longer running");
+  }
   // Always queued, also from the main thread, so the work runs after the
   // current callback has returned.
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)), delete_posted);
@@ -29,7 +31,9 @@ bool AppHandle::is_main_thread() const { return std::this_thread::get_id() == co
 
 std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
   std::string key(label);
-  if (!core_->has_window(key)) return std::nullopt;
+  if (!core_->has_window(key)) {
+    return std::nullopt;
+  }
   return WebviewWindow(core_, std::move(key));
 }
 

@@ -24,16 +24,22 @@ std::optional<RendererDefaults>& applied_defaults() {
 
 // The portal's color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
 void apply_colour_scheme(GVariant* value) {
-  if (!g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return;
+  if (!g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+    return;
+  }
   GtkSettings* settings = gtk_settings_get_default();
-  if (!settings) return;
+  if (!settings) {
+    return;
+  }
   g_object_set(settings, "gtk-application-prefer-dark-theme", g_variant_get_uint32(value) == 1, nullptr);
 }
 
 void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
   GErrorPtr error;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out());
-  if (!reply) return;  // no portal: keep the default
+  if (!reply) {
+    return;  // no portal: keep the default
+  }
   GVariant* boxed = nullptr;
   g_variant_get(reply, "(v)", &boxed);
   apply_colour_scheme(boxed);
@@ -93,7 +99,9 @@ void log_renderer_defaults() {
 void follow_desktop_colour_scheme() {
   GErrorPtr error;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error.out());
-  if (!bus) return;
+  if (!bus) {
+    return;
+  }
   g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                          "org.freedesktop.portal.Settings", "ReadOne",
                          g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),

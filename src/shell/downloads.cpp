@@ -28,7 +28,9 @@ DownloadHook* hook_of(DownloadContext& context) {
 }
 
 void report_finished(DownloadContext& context, bool success) {
-  if (context.finished) return;
+  if (context.finished) {
+    return;
+  }
   context.finished = true;
   if (DownloadHook* hook = hook_of(context)) {
     DownloadEvent event{DownloadEvent::Kind::Finished, context.url, context.destination, success};
@@ -39,7 +41,9 @@ void report_finished(DownloadContext& context, bool success) {
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
   auto& context = *static_cast<DownloadContext*>(data);
   DownloadHook* hook = hook_of(context);
-  if (!hook) return FALSE;
+  if (!hook) {
+    return FALSE;
+  }
   auto folder = services::downloads_dir(services::user_dirs_environment_from_process());
   DownloadEvent event{DownloadEvent::Kind::Requested, context.url,
                       downloads::propose_download_path(
@@ -54,7 +58,9 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
   context.destination = event.destination;
   GErrorPtr error;
   GString_ uri(g_filename_to_uri(event.destination.c_str(), nullptr, &error.out()));
-  if (uri) webkit_download_set_destination(download, uri.get());
+  if (uri) {
+    webkit_download_set_destination(download, uri.get());
+  }
   return TRUE;
 }
 
@@ -70,7 +76,9 @@ void on_finished(WebKitDownload*, gpointer data) {
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto* core = static_cast<AppCore*>(data);
   WindowState* window = core->window_for(webkit_download_get_web_view(download));
-  if (!window) return;
+  if (!window) {
+    return;
+  }
   WebKitURIRequest* request = webkit_download_get_request(download);
   auto* context =
       new DownloadContext{core, window->label, request ? webkit_uri_request_get_uri(request) : ""};

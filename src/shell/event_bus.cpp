@@ -22,10 +22,14 @@ void EventBus::emit(std::string_view name, std::string_view payload) {
   {
     std::lock_guard lock(mutex_);
     for (const auto& entry : entries_) {
-      if (entry.name == name) current.push_back(entry.listener);
+      if (entry.name == name) {
+        current.push_back(entry.listener);
+      }
     }
   }
-  for (const auto& listener : current) (*listener)(payload);
+  for (const auto& listener : current) {
+    (*listener)(payload);
+  }
 }
 
 }  // namespace quillstone::shell

@@ -11,9 +11,15 @@ namespace quillstone::shell {
 namespace {
 
 log::Level level_of(GLogLevelFlags flags) {
-  if (flags & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) return log::Level::Error;
-  if (flags & G_LOG_LEVEL_WARNING) return log::Level::Warn;
-  if (flags & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) return log::Level::Info;
+  if (flags & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) {
+    return log::Level::Error;
+  }
+  if (flags & G_LOG_LEVEL_WARNING) {
+    return log::Level::Warn;
+  }
+  if (flags & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) {
+    return log::Level::Info;
+  }
   return log::Level::Debug;
 }
 
@@ -22,9 +28,15 @@ GLogWriterOutput write_to_logger(GLogLevelFlags flags, const GLogField* fields, 
   std::string_view message;
   for (gsize i = 0; i < count; ++i) {
     std::string_view key = fields[i].key;
-    if (fields[i].length >= 0) continue;  // binary values are not text
-    if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
-    if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+    if (fields[i].length >= 0) {
+      continue;  // binary values are not text
+    }
+    if (key == "GLIB_DOMAIN") {
+      domain = static_cast<const char*>(fields[i].value);
+    }
+    if (key == "MESSAGE") {
+      message = static_cast<const char*>(fields[i].value);
+    }
   }
   log::event(level_of(flags), domain, message);
   return G_LOG_WRITER_HANDLED;

@@ -14,12 +14,16 @@ class GObjectPtr {
   GObjectPtr() = default;
   [[nodiscard]] static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
   [[nodiscard]] static GObjectPtr add_ref(T* object) {
-    if (object) g_object_ref(object);
+    if (object) {
+      g_object_ref(object);
+    }
     return GObjectPtr(object);
   }
 
   GObjectPtr(const GObjectPtr& other) : object_(other.object_) {
-    if (object_) g_object_ref(object_);
+    if (object_) {
+      g_object_ref(object_);
+    }
   }
   GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   GObjectPtr& operator=(GObjectPtr other) noexcept {
@@ -27,7 +31,9 @@ class GObjectPtr {
     return *this;
   }
   ~GObjectPtr() {
-    if (object_) g_object_unref(object_);
+    if (object_) {
+      g_object_unref(object_);
+    }
   }
 
   [[nodiscard]] T* get() const { return object_; }
@@ -48,7 +54,9 @@ class GOwned {
   GOwned& operator=(const GOwned&) = delete;
   GOwned(GOwned&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   ~GOwned() {
-    if (value_) Free(value_);
+    if (value_) {
+      Free(value_);
+    }
   }
   [[nodiscard]] T* get() const { return value_; }
   // For out-parameters of GLib calls: `&error.out()`.

@@ -12,7 +12,9 @@ std::vector<std::string> process_arguments() {
   std::size_t start = 0;
   while (start < all.size()) {
     std::size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
+    if (end == std::string::npos) {
+      end = all.size();
+    }
     arguments.emplace_back(all, start, end - start);
     start = end + 1;
   }

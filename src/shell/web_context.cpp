@@ -31,9 +31,13 @@ Result<std::string> make_private_folder(const char* base, const std::string& ide
 void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto* core = static_cast<AppCore*>(data);
   std::string_view path = webkit_uri_scheme_request_get_path(request);
-  if (path.empty() || path == "/") path = "/index.html";
+  if (path.empty() || path == "/") {
+    path = "/index.html";
+  }
   for (const auto& asset : core->config.assets) {
-    if (asset.path != path) continue;
+    if (asset.path != path) {
+      continue;
+    }
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_data(
         asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
@@ -60,7 +64,9 @@ std::vector<GObjectPtr<GTlsCertificate>> extra_roots() {
   for (auto begin = pem.find("-----BEGIN CERTIFICATE-----"); begin != std::string_view::npos;
        begin = pem.find("-----BEGIN CERTIFICATE-----", begin + 1)) {
     auto end = pem.find(END, begin);
-    if (end == std::string_view::npos) break;
+    if (end == std::string_view::npos) {
+      break;
+    }
     std::string one(pem.substr(begin, end + END.size() - begin));
     if (auto* certificate = g_tls_certificate_new_from_pem(one.c_str(), -1, nullptr)) {
       roots.push_back(GObjectPtr<GTlsCertificate>::adopt(certificate));
@@ -74,7 +80,9 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
   static const auto roots = extra_roots();
   static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
   auto failing = url::Url::parse(failing_uri);
-  if (roots.empty() || !service || !failing || failing->host_view() != service->host_view()) return FALSE;
+  if (roots.empty() || !service || !failing || failing->host_view() != service->host_view()) {
+    return FALSE;
+  }
   std::string host(service->host_view());
   auto identity = GObjectPtr<GSocketConnectable>::adopt(g_network_address_new(host.c_str(), 443));
   for (const auto& root : roots) {
@@ -91,11 +99,17 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
 }  // namespace
 
 Result<WebKitWebContext*> shared_web_context(AppCore& core) {
-  if (core.web_context) return core.web_context.get();
+  if (core.web_context) {
+    return core.web_context.get();
+  }
   auto data = make_private_folder(g_get_user_data_dir(), core.config.identifier);
-  if (!data) return data.error();
+  if (!data) {
+    return data.error();
+  }
   auto cache = make_private_folder(g_get_user_cache_dir(), core.config.identifier);
-  if (!cache) return cache.error();
+  if (!cache) {
+    return cache.error();
+  }
 
   auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data.value().c_str(), "base-cache-directory", cache.value().c_str(), nullptr));

@@ -43,7 +43,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // No new window is ever created; an address that does not parse opens nothing.
-    if (target && state->on_new_window) (void)state->on_new_window(*target, WindowFeatures{});
+    if (target && state->on_new_window) {
+      (void)state->on_new_window(*target, WindowFeatures{});
+    }
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -94,7 +96,9 @@ gboolean draw_background(GtkWidget* widget, cairo_t* cr, gpointer) {
 }
 
 void set_icon(GtkWindow* window, const config::Icon& icon) {
-  if (icon.rgba.empty()) return;
+  if (icon.rgba.empty()) {
+    return;
+  }
   auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB,
                                                                       TRUE, 8, icon.width, icon.height,
                                                                       icon.width * 4, nullptr, nullptr));
@@ -179,7 +183,9 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
     return make_error("a window with the label \"" + options.label + "\" already exists");
   }
   auto context = shared_web_context(core);
-  if (!context) return context.error();
+  if (!context) {
+    return context.error();
+  }
 
   // The services' page scripts reach every frame through the page bridge.
   auto content = GObjectPtr<WebKitUserContentManager>::adopt(content_with_scripts(options.top_frame_scripts));
@@ -236,7 +242,9 @@ Result<void> WebviewWindow::navigate(const url::Url& target) const {
     }
   };
   if (std::this_thread::get_id() == core_->main_thread) {
-    if (!core_->window(label_)) return make_error("the window \"" + label_ + "\" is gone");
+    if (!core_->window(label_)) {
+      return make_error("the window \"" + label_ + "\" is gone");
+    }
     work();
     return {};
   }
@@ -246,7 +254,9 @@ Result<void> WebviewWindow::navigate(const url::Url& target) const {
 Result<void> WebviewWindow::set_focus() const {
   auto work = [core = core_, label = label_] {
     WindowState* state = core->window(label);
-    if (!state || !state->window) return;
+    if (!state || !state->window) {
+      return;
+    }
     GtkWindow* window = GTK_WINDOW(state->window);
     GdkWindow* surface = gtk_widget_get_window(state->window);
     bool minimised = surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED);

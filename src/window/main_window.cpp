@@ -20,7 +20,9 @@ Result<void> build_main_window(shell::App& app) {
   auto pending = std::make_shared<downloads::PendingDownloads>();
 
   auto start = url::Url::parse(std::string(config::SERVICE_ORIGIN) + "/calendar");
-  if (!start) shell::fatal("the start URL is valid");
+  if (!start) {
+    shell::fatal("the start URL is valid");
+  }
 
   auto built = shell::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
                    .title("QuillStone")
@@ -38,7 +40,9 @@ Result<void> build_main_window(shell::App& app) {
                      return downloads::handle_download(app, *pending, event);
                    })
                    .build(app);
-  if (!built) return built.error();
+  if (!built) {
+    return built.error();
+  }
   return {};
 }
 
