@@ -7,6 +7,7 @@
 #include "logging/log.h"
 #include "services/opener.h"
 #include "services/pure/user_dirs.h"
+#include "text/utf8.h"
 
 namespace quillstone::downloads {
 
@@ -20,7 +21,8 @@ bool handle_requested(PendingDownloads& pending, shell::DownloadEvent& event) {
     return false;
   }
   // The proposal's last component; empty when it has none.
-  std::string suggested_name = lossy_utf8(last_component(event.destination.native()).value_or(std::string()));
+  std::string suggested_name =
+      text::lossy_utf8(last_component(event.destination.native()).value_or(std::string()));
   event.destination = pending.reserve(event.url, folder.value(), suggested_name);
   return true;
 }
@@ -36,10 +38,10 @@ bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
   if (!path) {
     return true;
   }
-  std::string text = path_text(*path);
-  Result<void> opened = app.service<services::Opener>().open(text);
+  std::string shown = text::path_text(*path);
+  Result<void> opened = app.service<services::Opener>().open(shown);
   if (!opened) {
-    log::warn("could not open download", {{"path", text}, {"error", opened.error().display()}});
+    log::warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});
   }
   return true;
 }

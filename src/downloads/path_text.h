@@ -7,13 +7,6 @@
 
 namespace quillstone::downloads {
 
-// The bytes as UTF-8 text: every ill-formed sequence becomes one U+FFFD per
-// maximal invalid subpart.
-[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
-
-// The path as text, with invalid UTF-8 replaced.
-[[nodiscard]] std::string path_text(const std::filesystem::path& path);
-
 // The last component of a path: its last part that is neither empty nor ".",
 // or nothing when there is none or it is "..". A trailing slash is ignored.
 [[nodiscard]] std::optional<std::string> last_component(std::string_view path);

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "text/utf8.h"
+
 namespace quillstone::log {
 
 namespace {
@@ -20,43 +22,6 @@ struct Logger {
 
 // The process-wide logger; set once, never replaced or freed.
 std::atomic<Logger*> installed_logger{nullptr};
-
-bool is_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    std::uint32_t min = 0;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    } else if ((byte & 0xE0) == 0xC0) {
-      extra = 1, min = 0x80;
-    } else if ((byte & 0xF0) == 0xE0) {
-      extra = 2, min = 0x800;
-    } else if ((byte & 0xF8) == 0xF0) {
-      extra = 3, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) {
-      return false;
-    }
-    std::uint32_t code = byte & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        return false;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
 
 void write_all(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -82,7 +47,7 @@ std::optional<std::string_view> environment(const char* name) {
 }  // namespace
 
 LogFilter filter_from_variable(std::optional<std::string_view> value) {
-  if (!value || !is_utf8(*value)) {
+  if (!value || !text::is_utf8(*value)) {
     return LogFilter::fallback();
   }
   auto parsed = LogFilter::parse(*value);

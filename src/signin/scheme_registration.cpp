@@ -14,6 +14,7 @@
 
 #include "logging/log.h"
 #include "signin/desktop_entry.h"
+#include "text/utf8.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
@@ -136,61 +137,12 @@ std::optional<std::string> home_directory() {
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
-  std::string text;
-  text.reserve(bytes.size());
-  size_t i = 0;
-  // Each maximal invalid sequence becomes one U+FFFD.
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-      text += bytes[i++];
-      continue;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      low = lead == 0xE0 ? 0xA0 : 0x80;
-      high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      low = lead == 0xF0 ? 0x90 : 0x80;
-      high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-      text += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k < length && i + k < bytes.size(); ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      const unsigned char lo = k == 1 ? low : 0x80;
-      const unsigned char hi = k == 1 ? high : 0xBF;
-      if (next < lo || next > hi) {
-        break;
-      }
-    }
-    if (k == length) {
-      text.append(bytes, i, length);
-    } else {
-      text += "\xEF\xBF\xBD";
-    }
-    i += k;
-  }
-  return text;
-}
-
 SchemeHandler scheme_handler(const std::filesystem::path& running_executable,
                              const std::optional<std::string>& appimage, std::string_view product_name) {
   SchemeHandler handler;
-  const std::string file_name = path_text(running_executable.filename());
+  const std::string file_name = text::path_text(running_executable.filename());
   handler.file_name = file_name + "-handler.desktop";
-  handler.executable = appimage ? *appimage : path_text(running_executable);
+  handler.executable = appimage ? *appimage : text::path_text(running_executable);
   handler.name = product_name.empty() ? handler.file_name : std::string(product_name);
   return handler;
 }

@@ -25,9 +25,6 @@ struct SchemeHandler {
                                            const std::optional<std::string>& appimage,
                                            std::string_view product_name);
 
-// A path as text, with byte sequences that are not UTF-8 replaced by U+FFFD.
-[[nodiscard]] std::string path_text(const std::filesystem::path& path);
-
 // The user's data home: XDG_DATA_HOME when it is absolute, otherwise
 // ".local/share" in the home directory; "unknown path" when there is neither.
 [[nodiscard]] Result<std::filesystem::path> data_home();

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "text/utf8.h"
+
 namespace quillstone::downloads {
 namespace {
 
@@ -23,7 +25,7 @@ void PrintTo(const TextCase& row, std::ostream* out) { *out << row.label; }
 class LossyUtf8 : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(LossyUtf8, ReplacesEachMaximalInvalidSubpart) {
-  EXPECT_EQ(lossy_utf8(GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(text::lossy_utf8(GetParam().bytes), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "text/utf8.h"
+
 namespace quillstone::signin {
 namespace {
 
@@ -220,8 +222,8 @@ TEST(SchemeHandler, NamesTheEntryAfterTheRunningExecutable) {
   EXPECT_EQ(handler.file_name, "quillstone-desktop-handler.desktop");
   EXPECT_EQ(handler.executable, "/home/me/QuillStone.AppImage");
   EXPECT_EQ(handler.name, "quillstone-desktop-handler.desktop");
-  EXPECT_EQ(path_text(fs::path("/tmp/a\xff"
-                               "b\xC3")),
+  EXPECT_EQ(text::path_text(fs::path("/tmp/a\xff"
+                                     "b\xC3")),
             "/tmp/a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
 }

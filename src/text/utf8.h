@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillstone::text {
+
+// The bytes as UTF-8 text: every maximal ill-formed subpart becomes one U+FFFD.
+[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
+
+// Whether the bytes are well-formed UTF-8.
+[[nodiscard]] bool is_utf8(std::string_view bytes);
+
+// A path as text, with invalid UTF-8 replaced.
+[[nodiscard]] std::string path_text(const std::filesystem::path& path);
+
+}  // namespace quillstone::text
