@@ -23,25 +23,21 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
          });
 }
 
-// The level of a directive: nothing when the text is no level at all, a
-// present nothing for "off".
-std::optional<std::optional<Level>> parse_level(std::string_view text) {
-  static constexpr std::pair<std::string_view, Level> LEVELS[] = {
-      {"trace", Level::Trace}, {"debug", Level::Debug}, {"info", Level::Info},
-      {"warn", Level::Warn},   {"error", Level::Error},
+}  // namespace
+
+// The threshold a directive names; nothing when the text is no level at all.
+std::optional<LogFilter::Threshold> LogFilter::parse_threshold(std::string_view text) {
+  static constexpr std::pair<std::string_view, Threshold> LEVELS[] = {
+      {"trace", Threshold::Trace}, {"debug", Threshold::Debug}, {"info", Threshold::Info},
+      {"warn", Threshold::Warn},   {"error", Threshold::Error}, {"off", Threshold::Off},
   };
-  for (auto [name, level] : LEVELS) {
+  for (auto [name, threshold] : LEVELS) {
     if (equals_ignoring_case(text, name)) {
-      return std::optional<Level>(level);
+      return threshold;
     }
-  }
-  if (equals_ignoring_case(text, "off")) {
-    return std::optional<Level>();
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<LogFilter> LogFilter::parse(std::string_view text) {
   LogFilter filter;
@@ -59,7 +55,7 @@ std::optional<LogFilter> LogFilter::parse(std::string_view text) {
     }
     auto equals = piece.find('=');
     if (equals == std::string_view::npos) {
-      auto level = parse_level(piece);
+      auto level = parse_threshold(piece);
       if (!level) {
         return std::nullopt;
       }
@@ -67,7 +63,7 @@ std::optional<LogFilter> LogFilter::parse(std::string_view text) {
       continue;
     }
     std::string_view target = trim(piece.substr(0, equals));
-    auto level = parse_level(trim(piece.substr(equals + 1)));
+    auto level = parse_threshold(trim(piece.substr(equals + 1)));
     if (target.empty() || !level) {
       return std::nullopt;
     }
@@ -75,7 +71,7 @@ std::optional<LogFilter> LogFilter::parse(std::string_view text) {
     auto same = std::find_if(filter.targeted_.begin(), filter.targeted_.end(),
                              [&](const Directive& d) { return d.target == target; });
     if (same != filter.targeted_.end()) {
-      same->level = *level;
+      same->threshold = *level;
     } else {
       filter.targeted_.push_back(Directive{std::string(target), *level});
     }
@@ -85,7 +81,7 @@ std::optional<LogFilter> LogFilter::parse(std::string_view text) {
 
 LogFilter LogFilter::fallback() {
   LogFilter filter;
-  filter.default_ = std::optional<Level>(Level::Info);
+  filter.default_ = Threshold::Info;
   return filter;
 }
 
@@ -96,15 +92,11 @@ bool LogFilter::allows(Level level, std::string_view target) const {
       best = &directive;
     }
   }
-  std::optional<Level> threshold;
-  if (best) {
-    threshold = best->level;
-  } else if (default_) {
-    threshold = *default_;
-  } else {
+  if (!best && !default_) {
     return false;
   }
-  return threshold && level >= *threshold;
+  Threshold threshold = best ? best->threshold : *default_;
+  return static_cast<std::uint8_t>(level) >= static_cast<std::uint8_t>(threshold);
 }
 
 }  // namespace quillstone::log

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +29,17 @@ class LogFilter {
   [[nodiscard]] bool allows(Level level, std::string_view target) const;
 
  private:
-  // `level` nothing means "off".
+  // The least severe level that passes, in the order of Level; Off, above
+  // every level, passes nothing.
+  enum class Threshold : std::uint8_t { Trace, Debug, Info, Warn, Error, Off };
   struct Directive {
     std::string target;
-    std::optional<Level> level;
+    Threshold threshold;
   };
+  [[nodiscard]] static std::optional<Threshold> parse_threshold(std::string_view text);
+
   std::vector<Directive> targeted_;
-  std::optional<std::optional<Level>> default_;
+  std::optional<Threshold> default_;
 };
 
 }  // namespace quillstone::log
