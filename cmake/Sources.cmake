@@ -1,27 +1,13 @@
-# Adds to `out` those of the given files (relative to the current source
-# folder) that exist, so a folder builds while its files are being written.
-function(quillstone_existing out)
-  set(found)
-  foreach(f ${ARGN})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
-      list(APPEND found "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-# A static library of the given existing sources, or an interface library
-# when none exists yet.
-function(quillstone_library name)
+# quillstone_add_library(<name> SOURCES <file>... [LINK <target>...])
+#
+# A static library of one area. Every area keeps its pure code (no toolkit,
+# no network, no bus) in `quillstone_<area>_core` and its GTK/WebKit glue in
+# `quillstone_<area>`; sources are listed by name, so a missing file fails the
+# build. Includes are written from src/ ("shell/app.h"); which folder may
+# include which is checked by scripts/check-layers.
+function(quillstone_add_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;LINK" ${ARGN})
-  quillstone_existing(sources ${arg_SOURCES})
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC ${arg_LINK})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} INTERFACE ${arg_LINK})
-  endif()
+  add_library(${name} STATIC ${arg_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${arg_LINK})
 endfunction()

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "downloads/numbered_name.h"
-#include "downloads/path_text.h"
+#include "shell/numbered_name.h"
+#include "text/path_text.h"
 
 namespace quillstone::downloads {
 
@@ -29,7 +29,7 @@ bool is_free(const std::filesystem::path& candidate, std::span<const std::filesy
 std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::string_view suggested_name,
                                            std::span<const std::filesystem::path> reserved) {
-  std::string name = last_component(suggested_name).value_or(std::string(FALLBACK_NAME));
+  std::string name = text::last_component(suggested_name).value_or(std::string(FALLBACK_NAME));
 
   std::filesystem::path candidate = folder / name;
   if (is_free(candidate, reserved)) {
@@ -44,8 +44,8 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  return first_free_numbered(folder, stem, extension,
-                             [&](const std::filesystem::path& path) { return is_free(path, reserved); });
+  return shell::first_free_numbered(
+      folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); });
 }
 
 }  // namespace quillstone::downloads

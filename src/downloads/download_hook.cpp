@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "downloads/path_text.h"
 #include "logging/log.h"
 #include "services/opener.h"
-#include "services/pure/user_dirs.h"
+#include "shell/user_dirs.h"
+#include "text/path_text.h"
 #include "text/utf8.h"
 
 namespace quillstone::downloads {
@@ -14,15 +14,14 @@ namespace quillstone::downloads {
 namespace {
 
 bool handle_requested(PendingDownloads& pending, shell::DownloadEvent& event) {
-  Result<std::filesystem::path> folder =
-      services::downloads_dir(services::user_dirs_environment_from_process());
+  Result<std::filesystem::path> folder = shell::downloads_dir(shell::user_dirs_environment_from_process());
   if (!folder) {
     log::warn("no downloads directory", {{"url", event.url}, {"error", folder.error().display()}});
     return false;
   }
   // The proposal's last component; empty when it has none.
   std::string suggested_name =
-      text::lossy_utf8(last_component(event.destination.native()).value_or(std::string()));
+      text::lossy_utf8(text::last_component(event.destination.native()).value_or(std::string()));
   event.destination = pending.reserve(event.url, folder.value(), suggested_name);
   return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "notifications/utf8_decode.h"
+#include "text/utf8.h"
 
 namespace quillstone::notifications {
 
@@ -121,7 +121,7 @@ void EventStreamParser::process_line(std::string_view raw_line, std::vector<Stre
     return;  // a comment
   }
   decoded_.clear();
-  append_utf8_decoded(raw_line, decoded_);
+  text::append_lossy_utf8(raw_line, decoded_);
   const std::string_view line = decoded_;
   std::string_view field = line;
   std::string_view value;

@@ -31,6 +31,9 @@ class [[nodiscard]] Result {
   [[nodiscard]] const T& value() const& { return std::get<0>(state_); }
   [[nodiscard]] T&& value() && { return std::get<0>(std::move(state_)); }
   [[nodiscard]] const Error& error() const { return std::get<1>(state_); }
+  // The value, or `fallback` after an error.
+  [[nodiscard]] T value_or(T fallback) const& { return ok() ? value() : std::move(fallback); }
+  [[nodiscard]] T value_or(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
 
  private:
   std::variant<T, Error> state_;

@@ -2,34 +2,24 @@
 #include "services/deep_link_service.h"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "config/shell_config.h"
-#include "signin/launch_link.h"
-#include "signin/scheme_registration.h"
+#include "os/executable.h"
+#include "services/launch_link.h"
+#include "services/scheme_registration.h"
 
 namespace quillstone::services {
 
-namespace {
-
-std::filesystem::path running_executable() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::canonical("/proc/self/exe", error);
-  return error ? std::filesystem::path() : path;
-}
-
-}  // namespace
-
 Result<void> DeepLinkService::initialize(const shell::AppHandle& app, const std::vector<std::string>& args) {
   app_ = app;
-  executable_ = running_executable();
-  std::optional<url::Url> link = signin::read_launch_link(args, app.config().deep_link_schemes);
+  executable_ = os::running_executable().value_or(std::filesystem::path());
+  std::optional<url::Url> link = read_launch_link(args, app.config().deep_link_schemes);
   if (!link) {
     return {};
   }
   std::lock_guard lock(mutex_);
   current_ = std::vector<url::Url>{std::move(*link)};
-  app.events().emit(NEW_URL_EVENT, signin::deep_link_payload(*current_));
+  app.events().emit(NEW_URL_EVENT, deep_link_payload(*current_));
   return {};
 }
 
@@ -39,11 +29,11 @@ Result<void> DeepLinkService::register_schemes() {
   }
   const config::ShellConfig& config = app_->config();
   const char* appimage = std::getenv("APPIMAGE");
-  const signin::SchemeHandler handler = signin::scheme_handler(
-      executable_, appimage != nullptr ? std::optional<std::string>(appimage) : std::nullopt,
-      config.product_name);
+  const SchemeHandler handler =
+      scheme_handler(executable_, appimage != nullptr ? std::optional<std::string>(appimage) : std::nullopt,
+                     config.product_name);
   for (const std::string& scheme : config.deep_link_schemes) {
-    Result<void> registered = signin::register_scheme(scheme, handler);
+    Result<void> registered = register_scheme(scheme, handler);
     if (!registered) {
       return registered;
     }

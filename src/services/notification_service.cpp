@@ -5,9 +5,11 @@
 #include <memory>
 #include <system_error>
 
+#include "os/executable.h"
 #include "runtime/runtime.h"
 #include "shell/page_bridge.h"
 #include "shell/page_bridge_scripts.h"
+#include "text/utf8.h"
 
 namespace quillstone::services {
 
@@ -32,19 +34,12 @@ Result<void> check_bus_text(std::string_view text, const char* what) {
 }  // namespace
 
 std::string executable_file_name() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
+  Result<std::filesystem::path> path = os::running_executable();
+  if (!path) {
     return FALLBACK_APP_NAME;
   }
-  std::string name = path.filename().string();
-  // The link reads "<path> (deleted)" once the file was replaced on disk.
-  constexpr std::string_view DELETED = " (deleted)";
-  if (name.size() > DELETED.size() &&
-      name.compare(name.size() - DELETED.size(), DELETED.size(), DELETED) == 0) {
-    name.resize(name.size() - DELETED.size());
-  }
-  if (name.empty() || !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
+  std::string name = path.value().filename().native();
+  if (name.empty() || !text::is_utf8(name)) {
     return FALLBACK_APP_NAME;
   }
   return name;

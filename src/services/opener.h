@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "services/pure/launcher.h"
+#include "services/launcher.h"
 #include "shell/service.h"
 
 namespace quillstone::services {

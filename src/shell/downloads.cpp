@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "downloads/download_proposal.h"
-#include "services/pure/user_dirs.h"
 #include "shell/app_core.h"
+#include "shell/download_proposal.h"
+#include "shell/user_dirs.h"
 #include "shell/window_state.h"
 
 namespace quillstone::shell {
@@ -44,12 +44,12 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
   if (!hook) {
     return FALSE;
   }
-  auto folder = services::downloads_dir(services::user_dirs_environment_from_process());
-  DownloadEvent event{DownloadEvent::Kind::Requested, context.url,
-                      downloads::propose_download_path(
-                          folder ? std::optional<std::filesystem::path>(folder.value()) : std::nullopt,
-                          suggested_name ? suggested_name : ""),
-                      false};
+  auto folder = downloads_dir(user_dirs_environment_from_process());
+  DownloadEvent event{
+      DownloadEvent::Kind::Requested, context.url,
+      propose_download_path(folder ? std::optional<std::filesystem::path>(folder.value()) : std::nullopt,
+                            suggested_name ? suggested_name : ""),
+      false};
   if (!(*hook)(event)) {
     // A refused download is cancelled; WebKit then reports it as failed.
     webkit_download_cancel(download);

@@ -2,11 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <filesystem>
 #include <map>
 #include <utility>
 
 #include "config/remote_grants.h"
 #include "logging/log.h"
+#include "os/executable.h"
 #include "shell/app_core.h"
 #include "shell/app_handle.h"
 #include "shell/page_bridge_arguments.h"
@@ -127,9 +129,9 @@ PageCommand make_notify_command(std::function<Result<void>(std::string title, st
 }
 
 std::string page_bridge_extension_directory() {
-  GString_ executable(g_file_read_link("/proc/self/exe", nullptr));
-  GString_ folder(g_path_get_dirname(executable ? executable.get() : "."));
-  GString_ directory(g_build_filename(folder.get(), QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR, nullptr));
+  Result<std::filesystem::path> executable = os::running_executable();
+  const std::string folder = executable ? executable.value().parent_path().native() : std::string(".");
+  GString_ directory(g_build_filename(folder.c_str(), QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR, nullptr));
   GString_ canonical(g_canonicalize_filename(directory.get(), nullptr));
   return canonical.get();
 }

@@ -1,18 +1,19 @@
 #include "text/utf8.h"
 
+#include <cstddef>
+
 namespace quillstone::text {
 
 namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
-bool is_continuation(unsigned char c) { return (c & 0xC0U) == 0x80U; }
-
-// How many bytes of a well-formed sequence start at `i`, or 0 after the
-// maximal invalid subpart has been counted into `invalid_length`.
+// The length of the well-formed sequence at `i`, or 0 with the length of the
+// maximal ill-formed subpart there in `invalid_length` (at least 1). Only the
+// second byte has a narrower range for some leads: that is what rules out
+// overlong forms, surrogates and code points above U+10FFFF.
 std::size_t sequence_length(std::string_view bytes, std::size_t i, std::size_t& invalid_length) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  unsigned char lead = byte(i);
+  const auto lead = static_cast<unsigned char>(bytes[i]);
   std::size_t need = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
@@ -33,31 +34,40 @@ std::size_t sequence_length(std::string_view bytes, std::size_t i, std::size_t& 
     invalid_length = 1;
     return 0;
   }
-  // The second byte has a narrower range for some leads; later ones do not.
   for (std::size_t k = 1; k <= need; ++k) {
     if (i + k >= bytes.size()) {
       invalid_length = k;
       return 0;
     }
-    unsigned char c = byte(i + k);
-    bool fits = k == 1 ? (c >= low && c <= high) : is_continuation(c);
-    if (!fits) {
+    const auto c = static_cast<unsigned char>(bytes[i + k]);
+    if (c < low || c > high) {
       invalid_length = k;
       return 0;
     }
+    low = 0x80;
+    high = 0xBF;
   }
   return need + 1;
 }
 
 }  // namespace
 
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+void append_lossy_utf8(std::string_view bytes, std::string& out) {
+  const std::size_t size = bytes.size();
   std::size_t i = 0;
-  while (i < bytes.size()) {
+  while (i < size) {
+    // Runs of ASCII, the common case, are copied in one go.
+    std::size_t run = i;
+    while (run < size && static_cast<unsigned char>(bytes[run]) < 0x80) {
+      ++run;
+    }
+    if (run > i) {
+      out.append(bytes.substr(i, run - i));
+      i = run;
+      continue;
+    }
     std::size_t invalid_length = 0;
-    std::size_t length = sequence_length(bytes, i, invalid_length);
+    const std::size_t length = sequence_length(bytes, i, invalid_length);
     if (length > 0) {
       out.append(bytes.substr(i, length));
       i += length;
@@ -66,6 +76,12 @@ std::string lossy_utf8(std::string_view bytes) {
       i += invalid_length;
     }
   }
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  append_lossy_utf8(bytes, out);
   return out;
 }
 
@@ -73,7 +89,7 @@ bool is_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t invalid_length = 0;
-    std::size_t length = sequence_length(bytes, i, invalid_length);
+    const std::size_t length = sequence_length(bytes, i, invalid_length);
     if (length == 0) {
       return false;
     }
@@ -81,7 +97,5 @@ bool is_utf8(std::string_view bytes) {
   }
   return true;
 }
-
-std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 }  // namespace quillstone::text

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace quillstone::text {
 
-// The bytes as UTF-8 text: every maximal ill-formed subpart becomes one U+FFFD.
+// Appends the bytes decoded as UTF-8 to `out`, each maximal ill-formed
+// subpart replaced by one U+FFFD, as browsers decode text. A byte-order mark
+// is not special here.
+void append_lossy_utf8(std::string_view bytes, std::string& out);
+
+// The bytes as UTF-8 text, decoded as append_lossy_utf8 does.
 [[nodiscard]] std::string lossy_utf8(std::string_view bytes);
 
-// Whether the bytes are well-formed UTF-8.
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
 [[nodiscard]] bool is_utf8(std::string_view bytes);
-
-// A path as text, with invalid UTF-8 replaced.
-[[nodiscard]] std::string path_text(const std::filesystem::path& path);
 
 }  // namespace quillstone::text

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "services/pure/launcher.h"
+#include "services/launcher.h"
 
 namespace quillstone::services {
 namespace {

@@ -1,0 +1,5 @@
+#pragma once
+
+// A lower layer reaching up: the layer check must refuse this.
+#include "window/main_window.h"
+#include "runtime/result.h"
