@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "url/domain_to_ascii.h"
 #include "url/percent_encoding.h"
 
 namespace quillstone::url {
@@ -327,7 +328,7 @@ std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, st
   thread_local std::string decoded;  // reused: host parsing runs once per parse, never nested
   decoded.clear();
   append_percent_decoded(decoded, input);
-  if (!append_domain_to_ascii(decoded, false, out)) {
+  if (!append_domain_to_ascii(decoded, DomainRules::Lenient, out)) {
     return std::nullopt;
   }
   return finish_domain(out, start);

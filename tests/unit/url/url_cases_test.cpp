@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "url/domain_to_ascii.h"
 #include "url/url.h"
 
 namespace quillstone::url {
@@ -256,9 +257,9 @@ TEST(UrlParse, ThreadsParseIndependently) {
 TEST(DomainToAscii, LenientAndStrict) {
   EXPECT_EQ(domain_to_ascii("B\u00FCcher.Example"), "xn--bcher-kva.example");
   EXPECT_EQ(domain_to_ascii("-x-.example"), "-x-.example");
-  EXPECT_EQ(domain_to_ascii("-x-.example", true), "");
+  EXPECT_EQ(domain_to_ascii("-x-.example", DomainRules::Strict), "");
   EXPECT_EQ(domain_to_ascii("a_b.example"), "a_b.example");
-  EXPECT_EQ(domain_to_ascii("a_b.example", true), "");
+  EXPECT_EQ(domain_to_ascii("a_b.example", DomainRules::Strict), "");
   EXPECT_EQ(domain_to_ascii("a b.example"), "");
   EXPECT_EQ(domain_to_ascii("\u00AD"), "");
   EXPECT_EQ(domain_to_ascii("xn--a"), "xn--a");

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "url/domain_to_ascii.h"
 #include "url/url.h"
 
 namespace quillstone::url {
