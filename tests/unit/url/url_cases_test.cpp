@@ -30,6 +30,7 @@ TEST_P(UrlViews, ExposeTheParsedParts) {
   const ViewRow& row = GetParam();
   std::optional<Url> url = Url::parse(row.input);
   ASSERT_TRUE(url.has_value());
+  EXPECT_TRUE(url->validate());
   EXPECT_EQ(url->href_view(), row.href);
   EXPECT_EQ(url->scheme_view(), row.scheme);
   EXPECT_EQ(url->has_host(), row.has_host);
