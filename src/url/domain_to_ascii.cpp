@@ -16,7 +16,7 @@ struct IdnaCloser {
 using IdnaHandle = std::unique_ptr<UIDNA, IdnaCloser>;
 
 // Built once and shared: a UTS #46 instance is immutable after opening.
-const UIDNA* idna_instance(DomainRules rules) {
+[[nodiscard]] const UIDNA* idna_instance(DomainRules rules) {
   auto open = [](std::uint32_t options) {
     UErrorCode status = U_ZERO_ERROR;
     IdnaHandle handle(uidna_openUTS46(options, &status));
@@ -34,7 +34,7 @@ constexpr std::uint32_t LENIENT_IGNORED_ERRORS =
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-bool is_ascii(std::string_view text) {
+[[nodiscard]] bool is_ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       return false;
@@ -43,7 +43,7 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-bool run_uts46(std::string_view domain, DomainRules rules, std::string& out) {
+[[nodiscard]] bool run_uts46(std::string_view domain, DomainRules rules, std::string& out) {
   const UIDNA* idna = idna_instance(rules);
   if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4)) {
     return false;

@@ -12,14 +12,14 @@ namespace {
 
 // Bytes that decode cleanly are kept as they are (no copy); otherwise each
 // maximal ill-formed subpart becomes one U+FFFD, as the web's decoders do.
-std::string utf8_decode_with_replacement(std::string&& bytes) {
+[[nodiscard]] std::string utf8_decode_with_replacement(std::string&& bytes) {
   if (text::is_utf8(bytes)) {
     return std::move(bytes);
   }
   return text::lossy_utf8(bytes);
 }
 
-std::string decode_form_component(std::string_view component) {
+[[nodiscard]] std::string decode_form_component(std::string_view component) {
   std::string bytes;
   bytes.reserve(component.size());
   std::size_t i = 0;

@@ -24,15 +24,15 @@ struct ParseScratch {
   std::string input;
 };
 
-ParseScratch& scratch() {
+[[nodiscard]] ParseScratch& scratch() {
   thread_local ParseScratch instance;
   return instance;
 }
 
-constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+[[nodiscard]] constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 // Drops ASCII tabs and newlines, copying only when there are any.
-std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {
+[[nodiscard]] std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {
   if (input.empty()) {
     return input;  // memchr must not see the null data of an empty view
   }
@@ -54,7 +54,7 @@ std::string_view without_tabs_and_newlines(std::string_view input, std::string& 
   return storage;
 }
 
-std::string_view trim_c0_control_and_space(std::string_view input) {
+[[nodiscard]] std::string_view trim_c0_control_and_space(std::string_view input) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) {
     input.remove_prefix(1);
   }
@@ -170,7 +170,7 @@ struct UrlBuilder {
     record.fragment.assign(url.fragment_view());
   }
 
-  static std::optional<Url> parse(std::string_view input, const Url* base) {
+  [[nodiscard]] static std::optional<Url> parse(std::string_view input, const Url* base) {
     if (input.size() > MAX_INPUT) {
       return std::nullopt;
     }
@@ -207,12 +207,12 @@ struct UrlBuilder {
 
   // URLs without a host, with an empty host, and file URLs take no
   // credentials and no port.
-  static bool cannot_have_credentials_or_port(const Url& url) {
+  [[nodiscard]] static bool cannot_have_credentials_or_port(const Url& url) {
     return url.host_kind_ == HostKind::None || url.host_kind_ == HostKind::Empty ||
            url.scheme_view() == "file";
   }
 
-  static bool set_href(Url& url, std::string_view value) {
+  [[nodiscard]] static bool set_href(Url& url, std::string_view value) {
     std::optional<Url> parsed = parse(value, nullptr);
     if (!parsed) {
       return false;

@@ -23,7 +23,7 @@ constexpr int NOT_SPECIAL = -2;
 constexpr int NO_DEFAULT_PORT = -1;
 
 // The default port of a special scheme, NO_DEFAULT_PORT for file, NOT_SPECIAL otherwise.
-int default_port(std::string_view scheme) {
+[[nodiscard]] int default_port(std::string_view scheme) {
   switch (scheme.size()) {
     case 2:
       return scheme == "ws" ? 80 : NOT_SPECIAL;
@@ -38,27 +38,31 @@ int default_port(std::string_view scheme) {
   }
 }
 
-constexpr bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-constexpr bool is_scheme_code_point(int c) {
+[[nodiscard]] constexpr bool is_ascii_alpha(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+[[nodiscard]] constexpr bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool is_scheme_code_point(int c) {
   return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
 }
-constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+[[nodiscard]] constexpr char to_lower(int c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
 
-bool is_windows_drive_letter(std::string_view s) {
+[[nodiscard]] bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 
-bool is_normalized_windows_drive_letter(std::string_view s) {
+[[nodiscard]] bool is_normalized_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(s[0]) && s[1] == ':';
 }
 
-bool starts_with_windows_drive_letter(std::string_view s) {
+[[nodiscard]] bool starts_with_windows_drive_letter(std::string_view s) {
   return s.size() >= 2 && is_windows_drive_letter(s.substr(0, 2)) &&
          (s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#');
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
+[[nodiscard]] bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
   }
@@ -70,9 +74,11 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_single_dot_segment(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+[[nodiscard]] bool is_single_dot_segment(std::string_view s) {
+  return s == "." || equals_ignoring_case(s, "%2e");
+}
 
-bool is_double_dot_segment(std::string_view s) {
+[[nodiscard]] bool is_double_dot_segment(std::string_view s) {
   return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
          equals_ignoring_case(s, "%2e%2e");
 }
@@ -123,7 +129,7 @@ constexpr int END = -1;  // the end of the input, as the byte at the pointer
 
 // The end of the run of bytes from `from` that `plain` accepts.
 template <class Plain>
-std::ptrdiff_t run_end(std::string_view input, std::ptrdiff_t from, Plain plain) {
+[[nodiscard]] std::ptrdiff_t run_end(std::string_view input, std::ptrdiff_t from, Plain plain) {
   auto end = static_cast<std::ptrdiff_t>(input.size());
   while (from < end && plain(static_cast<unsigned char>(input[static_cast<std::size_t>(from)]))) {
     ++from;
@@ -172,7 +178,7 @@ class StateMachine {
   }
 
  private:
-  Step run_state(int c) {
+  [[nodiscard]] Step run_state(int c) {
     switch (state_) {
       case State::SchemeStart:
         return scheme_start_state(c);
@@ -242,7 +248,7 @@ class StateMachine {
 
   // Scheme start: a letter begins the scheme; anything else means the input
   // has no scheme and is read again as relative to the base (a setter fails).
-  Step scheme_start_state(int c) {
+  [[nodiscard]] Step scheme_start_state(int c) {
     if (is_ascii_alpha(c)) {
       buffer_.push_back(to_lower(c));
       state_ = State::Scheme;
@@ -259,7 +265,7 @@ class StateMachine {
   // other byte means there was no scheme after all: start over from the
   // first byte in the no-scheme state. The run of scheme bytes is taken in
   // one step: each of them would only be lower-cased and appended.
-  Step scheme_state(int c) {
+  [[nodiscard]] Step scheme_state(int c) {
     if (is_scheme_code_point(c)) {
       const std::ptrdiff_t end =
           run_end(input_, pointer_, [](unsigned char b) { return is_scheme_code_point(b); });
@@ -281,7 +287,7 @@ class StateMachine {
     return Step::Continue;
   }
 
-  Step end_of_scheme() {
+  [[nodiscard]] Step end_of_scheme() {
     if (has_override_) {
       // The protocol setter cannot move a URL between special and
       // non-special schemes, nor make a file URL of one with credentials or a port.
@@ -319,7 +325,7 @@ class StateMachine {
   // No scheme: the input is relative, so it needs a base. A base with an
   // opaque path takes only a fragment ("#x"), which replaces its fragment;
   // otherwise the input is read against the base as a file or other URL.
-  Step no_scheme_state(int c) {
+  [[nodiscard]] Step no_scheme_state(int c) {
     if (base_ == nullptr || (base_->has_opaque_path() && c != '#')) {
       return Step::Failure;
     }
@@ -339,7 +345,7 @@ class StateMachine {
 
   // Special relative or authority: after "http:" with an http base, "//"
   // starts an authority; anything else is relative to the base.
-  Step special_relative_or_authority_state(int c) {
+  [[nodiscard]] Step special_relative_or_authority_state(int c) {
     if (c == '/' && next_is('/')) {
       state_ = State::SpecialAuthorityIgnoreSlashes;
       ++pointer_;
@@ -351,7 +357,7 @@ class StateMachine {
 
   // Path or authority: after "scheme:/", a second '/' starts an authority;
   // anything else is the path.
-  Step path_or_authority_state(int c) {
+  [[nodiscard]] Step path_or_authority_state(int c) {
     if (c == '/') {
       state_ = State::Authority;
     } else {
@@ -364,7 +370,7 @@ class StateMachine {
   // state; otherwise the base's authority, path and query are copied and the
   // input replaces what it names: a query, a fragment, or the last segment
   // of the path.
-  Step relative_state(int c) {
+  [[nodiscard]] Step relative_state(int c) {
     set_scheme(url_, base_->scheme_view());
     if (c == '/' || (url_.special && c == '\\')) {
       state_ = State::RelativeSlash;
@@ -389,7 +395,7 @@ class StateMachine {
 
   // Relative slash: a second slash starts a new authority; otherwise the
   // input is an absolute path on the base's authority.
-  Step relative_slash_state(int c) {
+  [[nodiscard]] Step relative_slash_state(int c) {
     if (url_.special && (c == '/' || c == '\\')) {
       state_ = State::SpecialAuthorityIgnoreSlashes;
     } else if (c == '/') {
@@ -403,7 +409,7 @@ class StateMachine {
 
   // Special authority slashes: expects "//" after a special scheme; without
   // it the authority starts here all the same.
-  Step special_authority_slashes_state(int c) {
+  [[nodiscard]] Step special_authority_slashes_state(int c) {
     state_ = State::SpecialAuthorityIgnoreSlashes;
     if (c == '/' && next_is('/')) {
       ++pointer_;
@@ -415,7 +421,7 @@ class StateMachine {
 
   // Special authority ignore slashes: skips any further slashes and
   // backslashes before the authority.
-  Step special_authority_ignore_slashes_state(int c) {
+  [[nodiscard]] Step special_authority_ignore_slashes_state(int c) {
     if (c != '/' && c != '\\') {
       reconsume_in(State::Authority);
     }
@@ -432,7 +438,7 @@ class StateMachine {
   // steps back to where the buffer began. Finding the last '@' of the whole
   // authority first and encoding everything before it gives the same
   // credentials, and the host starts at the same place.
-  Step authority_state() {
+  [[nodiscard]] Step authority_state() {
     const bool special = url_.special;
     const std::ptrdiff_t end = run_end(input_, pointer_, [special](unsigned char b) {
       return b != '/' && b != '?' && b != '#' && !(special && b == '\\');
@@ -470,7 +476,7 @@ class StateMachine {
   // of those delimiters; scanning to the same delimiter and parsing the slice
   // is the same. A file URL's host, which a setter can reach here, goes to
   // the file host state.
-  Step host_state() {
+  [[nodiscard]] Step host_state() {
     if (has_override_ && url_.scheme == "file") {
       reconsume_in(State::FileHost);
       return Step::Continue;
@@ -521,7 +527,7 @@ class StateMachine {
   // 65535 or any other byte fails. The scheme's default port is stored as no
   // port. The port setter stops at the first non-digit and keeps what came
   // before it.
-  Step port_state(int c) {
+  [[nodiscard]] Step port_state(int c) {
     if (is_ascii_digit(c)) {
       buffer_.push_back(static_cast<char>(c));
       return Step::Continue;
@@ -555,7 +561,7 @@ class StateMachine {
   // and query are copied and the input replaces what it names (a path that
   // starts with a drive letter replaces the whole path). Without a file base
   // the input is the path.
-  Step file_state(int c) {
+  [[nodiscard]] Step file_state(int c) {
     set_scheme(url_, "file");
     url_.host_kind = HostKind::Empty;
     url_.host.clear();
@@ -592,7 +598,7 @@ class StateMachine {
   // File slash: a second slash starts the file host. Otherwise the input is
   // an absolute path on the file base's host, which keeps the base's drive
   // letter unless the input brings its own.
-  Step file_slash_state(int c) {
+  [[nodiscard]] Step file_slash_state(int c) {
     if (c == '/' || c == '\\') {
       state_ = State::FileHost;
       return Step::Continue;
@@ -617,7 +623,7 @@ class StateMachine {
   // File host: collects the host up to a slash, '?', '#' or the end. A
   // drive letter there ("file://C:/") is the first path segment instead; an
   // empty host and "localhost" both become the empty host.
-  Step file_host_state(int c) {
+  [[nodiscard]] Step file_host_state(int c) {
     if (!(c == END || c == '/' || c == '\\' || c == '?' || c == '#')) {
       buffer_.push_back(static_cast<char>(c));
       return Step::Continue;
@@ -659,7 +665,7 @@ class StateMachine {
   // Path start: the path begins here, after one optional slash (or
   // backslash when special). A non-special URL may go straight to its query
   // or fragment; the pathname setter on a URL without a host still gets "/".
-  Step path_start_state(int c) {
+  [[nodiscard]] Step path_start_state(int c) {
     if (url_.special) {
       state_ = State::Path;
       if (c != '/' && c != '\\') {
@@ -692,7 +698,7 @@ class StateMachine {
   // '/' that opens it. Bytes outside the path encode set are copied as a run
   // until the next byte that needs work (a separator or a byte to encode):
   // each of them would be appended unchanged on its own turn of the loop.
-  Step path_state(int c) {
+  [[nodiscard]] Step path_state(int c) {
     if (!segment_open_) {
       segment_start_ = url_.path.size();
       url_.path.push_back('/');
@@ -749,7 +755,7 @@ class StateMachine {
   // fragment is escaped so that the path never ends in a space that a later
   // edit would strip. Bytes other than '?', '#' and ' ' are encoded as a
   // run: the algorithm encodes each of them alone with the same set.
-  Step opaque_path_state(int c) {
+  [[nodiscard]] Step opaque_path_state(int c) {
     if (c == '?') {
       start_query(url_);
       state_ = State::Query;
@@ -777,7 +783,7 @@ class StateMachine {
   // copying runs of bytes outside the set and encoding the others one by one
   // gives the same text. '#' is in both query sets, so a run never swallows
   // the fragment's start.
-  Step query_state(int c) {
+  [[nodiscard]] Step query_state(int c) {
     if (c == END) {
       return Step::Continue;
     }
@@ -800,7 +806,7 @@ class StateMachine {
 
   // Fragment: the rest of the input, percent-encoded with the fragment set.
   // Nothing ends a fragment, so the whole rest is encoded in one step.
-  Step fragment_state(int c) {
+  [[nodiscard]] Step fragment_state(int c) {
     if (c != END) {
       append_encoded(url_.fragment, rest_from_pointer(), EncodeSet::Fragment);
       pointer_ = size_;

@@ -10,12 +10,12 @@
 namespace quillstone::url {
 namespace {
 
-constexpr bool is_scheme_start(char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_scheme_byte(char c) {
+[[nodiscard]] constexpr bool is_scheme_start(char c) { return c >= 'a' && c <= 'z'; }
+[[nodiscard]] constexpr bool is_scheme_byte(char c) {
   return is_scheme_start(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-bool contains_any(std::string_view text, std::string_view bytes) {
+[[nodiscard]] bool contains_any(std::string_view text, std::string_view bytes) {
   return text.find_first_of(bytes) != std::string_view::npos;
 }
 
