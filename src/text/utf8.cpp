@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+#include <utility>
+
 namespace quillstone::text {
 
 namespace {
@@ -66,6 +68,28 @@ std::string lossy_utf8(std::string_view bytes) {
       i += invalid_length;
     }
   }
+  return out;
+}
+
+std::string lossy_utf8_in_place(std::string&& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+    ++i;
+  }
+  std::size_t invalid_length = 0;
+  while (i < bytes.size()) {
+    std::size_t length = sequence_length(bytes, i, invalid_length);
+    if (length == 0) {
+      break;
+    }
+    i += length;
+  }
+  if (i == bytes.size()) {
+    return std::move(bytes);
+  }
+  // From the first ill-formed subpart on, replace as lossy_utf8 does.
+  std::string out = bytes.substr(0, i);
+  out.append(lossy_utf8(std::string_view(bytes).substr(i)));
   return out;
 }
 

@@ -10,34 +10,30 @@
 namespace quillstone::url {
 namespace {
 
-// Bytes that decode cleanly are kept as they are (no copy); otherwise each
-// maximal ill-formed subpart becomes one U+FFFD, as the web's decoders do.
-[[nodiscard]] std::string utf8_decode_with_replacement(std::string&& bytes) {
-  if (text::is_utf8(bytes)) {
-    return std::move(bytes);
-  }
-  return text::lossy_utf8(bytes);
-}
-
+// Decodes '+' and percent escapes, then the bytes as UTF-8: each maximal
+// ill-formed subpart becomes one U+FFFD, as the web's decoders do.
 [[nodiscard]] std::string decode_form_component(std::string_view component) {
-  std::string bytes;
-  bytes.reserve(component.size());
+  // Decoding never lengthens the text, so the bytes are written into a
+  // buffer of the input's size and cut to length at the end.
+  std::string bytes(component.size(), '\0');
+  std::size_t out = 0;
   std::size_t i = 0;
   while (i < component.size()) {
     char c = component[i];
     if (c == '+') {
-      bytes.push_back(' ');
+      bytes[out++] = ' ';
       ++i;
     } else if (c == '%' && i + 2 < component.size() && hex_value(component[i + 1]) >= 0 &&
                hex_value(component[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_value(component[i + 1]) * 16 + hex_value(component[i + 2])));
+      bytes[out++] = static_cast<char>(hex_value(component[i + 1]) * 16 + hex_value(component[i + 2]));
       i += 3;
     } else {
-      bytes.push_back(c);
+      bytes[out++] = c;
       ++i;
     }
   }
-  return utf8_decode_with_replacement(std::move(bytes));
+  bytes.resize(out);
+  return text::lossy_utf8_in_place(std::move(bytes));
 }
 
 void append_form_encoded(std::string& output, std::string_view text) {
