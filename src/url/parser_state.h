@@ -1,7 +1,7 @@
 #pragma once
 
-// The states of the basic URL parser, named after the states of the URL
-// Standard's algorithm.
+// The states of the basic URL parser, under the names that the web's URL
+// parsing algorithm gives them.
 
 #include <cstdint>
 #include <string_view>

@@ -17,6 +17,9 @@ constexpr std::size_t MAX_INPUT = std::size_t{1} << 28;
 
 enum class Credential : std::uint8_t { Username, Password };
 
+// The record and buffers of a parse or an edit, one set per thread and
+// reused, so that a parse allocates only its href. A parse never starts
+// another on the same thread while it runs.
 struct ParseScratch {
   UrlRecord record;
   std::string buffer;
