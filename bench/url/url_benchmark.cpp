@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "url/form_urlencoded.h"
 #include "url/url.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "url/url.h"
+#include "url/form_urlencoded.h"
+#include "url/percent_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillstone::url;

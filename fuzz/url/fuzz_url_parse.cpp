@@ -1,6 +1,6 @@
 // Parses arbitrary bytes as a URL, optionally against a base ("input\xFFbase"),
 // and edits the result with the rest of the bytes. Every URL reached this way
-// must serialise to an href that parses back to itself.
+// must pass validate() and serialise to an href that parses back to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,12 @@ namespace {
 using quillstone::url::Url;
 
 void check_fixed_point(const Url& url) {
+  // The offsets must fit the href before any view is read.
+  if (!url.validate()) {
+    std::abort();
+  }
   std::optional<Url> again = Url::parse(url.href_view());
-  if (!again || again->href_view() != url.href_view()) {
+  if (!again || again->href_view() != url.href_view() || !again->validate()) {
     std::abort();
   }
   // Exercise every getter; their results must stay inside the href.

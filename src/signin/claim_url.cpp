@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/service_origin.h"
+#include "url/form_urlencoded.h"
 
 namespace quillstone::signin {
 

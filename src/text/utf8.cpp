@@ -1,6 +1,7 @@
 #include "text/utf8.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace quillstone::text {
 
@@ -83,6 +84,22 @@ std::string lossy_utf8(std::string_view bytes) {
   out.reserve(bytes.size());
   append_lossy_utf8(bytes, out);
   return out;
+}
+
+std::string lossy_utf8_in_place(std::string&& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t invalid_length = 0;
+    const std::size_t length = sequence_length(bytes, i, invalid_length);
+    if (length == 0) {
+      // From the first ill-formed subpart on, replace as lossy_utf8 does.
+      std::string out = bytes.substr(0, i);
+      append_lossy_utf8(std::string_view(bytes).substr(i), out);
+      return out;
+    }
+    i += length;
+  }
+  return std::move(bytes);
 }
 
 bool is_utf8(std::string_view bytes) {

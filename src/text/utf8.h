@@ -13,6 +13,10 @@ void append_lossy_utf8(std::string_view bytes, std::string& out);
 // The bytes as UTF-8 text, decoded as append_lossy_utf8 does.
 [[nodiscard]] std::string lossy_utf8(std::string_view bytes);
 
+// lossy_utf8 for bytes the caller hands over: well-formed input, the common
+// case, comes back as the same string without a copy.
+[[nodiscard]] std::string lossy_utf8_in_place(std::string&& bytes);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points above U+10FFFF).
 [[nodiscard]] bool is_utf8(std::string_view bytes);

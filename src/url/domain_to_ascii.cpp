@@ -1,4 +1,6 @@
 // Domain-to-ASCII through the UTS #46 processing of the system's Unicode library.
+#include "url/domain_to_ascii.h"
+
 #include <unicode/uidna.h>
 
 #include <memory>
@@ -14,7 +16,7 @@ struct IdnaCloser {
 using IdnaHandle = std::unique_ptr<UIDNA, IdnaCloser>;
 
 // Built once and shared: a UTS #46 instance is immutable after opening.
-const UIDNA* idna_instance(bool be_strict) {
+[[nodiscard]] const UIDNA* idna_instance(DomainRules rules) {
   auto open = [](std::uint32_t options) {
     UErrorCode status = U_ZERO_ERROR;
     IdnaHandle handle(uidna_openUTS46(options, &status));
@@ -24,7 +26,7 @@ const UIDNA* idna_instance(bool be_strict) {
                                          UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
   static const IdnaHandle lenient = open(BASE_OPTIONS);
   static const IdnaHandle strict = open(BASE_OPTIONS | UIDNA_USE_STD3_RULES);
-  return be_strict ? strict.get() : lenient.get();
+  return rules == DomainRules::Strict ? strict.get() : lenient.get();
 }
 
 // Errors that only the strict rules count: hyphen placement and DNS lengths.
@@ -32,7 +34,7 @@ constexpr std::uint32_t LENIENT_IGNORED_ERRORS =
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-bool is_ascii(std::string_view text) {
+[[nodiscard]] bool is_ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       return false;
@@ -41,8 +43,8 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-bool run_uts46(std::string_view domain, bool be_strict, std::string& out) {
-  const UIDNA* idna = idna_instance(be_strict);
+[[nodiscard]] bool run_uts46(std::string_view domain, DomainRules rules, std::string& out) {
+  const UIDNA* idna = idna_instance(rules);
   if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4)) {
     return false;
   }
@@ -60,7 +62,7 @@ bool run_uts46(std::string_view domain, bool be_strict, std::string& out) {
       continue;
     }
     std::uint32_t errors = info.errors;
-    if (!be_strict) {
+    if (rules == DomainRules::Lenient) {
       errors &= ~LENIENT_IGNORED_ERRORS;
     }
     if (U_FAILURE(status) || errors != 0) {
@@ -76,15 +78,15 @@ bool run_uts46(std::string_view domain, bool be_strict, std::string& out) {
 
 }  // namespace
 
-bool append_domain_to_ascii(std::string_view domain, bool be_strict, std::string& out) {
+bool append_domain_to_ascii(std::string_view domain, DomainRules rules, std::string& out) {
   const std::size_t start = out.size();
-  if (!be_strict && is_ascii(domain)) {
+  if (rules == DomainRules::Lenient && is_ascii(domain)) {
     // For ASCII input the lenient result is the lower-cased input, whether or
     // not its "xn--" labels decode.
     for (char c : domain) {
       out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
     }
-  } else if (!run_uts46(domain, be_strict, out)) {
+  } else if (!run_uts46(domain, rules, out)) {
     return false;
   }
   std::string_view result = std::string_view(out).substr(start);
@@ -98,9 +100,9 @@ bool append_domain_to_ascii(std::string_view domain, bool be_strict, std::string
   return valid;
 }
 
-std::string domain_to_ascii(std::string_view domain, bool be_strict) {
+std::string domain_to_ascii(std::string_view domain, DomainRules rules) {
   std::string out;
-  if (!append_domain_to_ascii(domain, be_strict, out)) {
+  if (!append_domain_to_ascii(domain, rules, out)) {
     return {};
   }
   return out;

@@ -4,16 +4,17 @@
 #include <array>
 #include <cstdint>
 
+#include "url/domain_to_ascii.h"
 #include "url/percent_encoding.h"
 
 namespace quillstone::url {
 namespace {
 
-constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Parses one IPv4 part in decimal, octal ("0" prefix) or hex ("0x" prefix).
 // Values past 2^32 saturate: they fail later as out of range.
-std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
+[[nodiscard]] std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) {
     return std::nullopt;
   }
@@ -42,7 +43,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 
 // Whether the last label (ignoring one trailing dot) makes the host an IPv4
 // address: all digits, or a hex number with its "0x" prefix.
-bool ends_in_a_number(std::string_view input) {
+[[nodiscard]] bool ends_in_a_number(std::string_view input) {
   if (!input.empty() && input.back() == '.') {
     input.remove_suffix(1);
   }
@@ -62,7 +63,7 @@ bool ends_in_a_number(std::string_view input) {
          parse_ipv4_number(last).has_value();
 }
 
-std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
+[[nodiscard]] std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
   if (!input.empty() && input.back() == '.') {
     input.remove_suffix(1);  // one trailing dot is allowed
   }
@@ -109,7 +110,7 @@ void append_ipv4(std::string& out, std::uint32_t address) {
   }
 }
 
-std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
+[[nodiscard]] std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
   std::array<std::uint16_t, 8> address{};
   std::size_t piece_index = 0;
   std::optional<std::size_t> compress;
@@ -257,7 +258,7 @@ void append_ipv6(std::string& out, const std::array<std::uint16_t, 8>& address) 
   out.push_back(']');
 }
 
-std::optional<HostKind> parse_opaque_host(std::string_view input, std::string& out) {
+[[nodiscard]] std::optional<HostKind> parse_opaque_host(std::string_view input, std::string& out) {
   for (char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
       return std::nullopt;
@@ -268,7 +269,7 @@ std::optional<HostKind> parse_opaque_host(std::string_view input, std::string& o
 }
 
 // After domain-to-ASCII: a host that ends in a number must be an IPv4 address.
-std::optional<HostKind> finish_domain(std::string& out, std::size_t start) {
+[[nodiscard]] std::optional<HostKind> finish_domain(std::string& out, std::size_t start) {
   std::string_view domain = std::string_view(out).substr(start);
   if (!ends_in_a_number(domain)) {
     return HostKind::Domain;
@@ -327,7 +328,7 @@ std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, st
   thread_local std::string decoded;  // reused: host parsing runs once per parse, never nested
   decoded.clear();
   append_percent_decoded(decoded, input);
-  if (!append_domain_to_ascii(decoded, false, out)) {
+  if (!append_domain_to_ascii(decoded, DomainRules::Lenient, out)) {
     return std::nullopt;
   }
   return finish_domain(out, start);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "url/url.h"
+#include "url/host.h"
 
 namespace quillstone::url {
 
@@ -18,9 +18,6 @@ enum class HostSyntax : bool { Special, Opaque };
 // nullopt when `input` is not a valid host (`out` may then hold a partial
 // result that the caller discards).
 [[nodiscard]] std::optional<HostKind> parse_host(std::string_view input, HostSyntax syntax, std::string& out);
-
-// Domain-to-ASCII with the result appended to `out`; false on failure.
-[[nodiscard]] bool append_domain_to_ascii(std::string_view domain, bool be_strict, std::string& out);
 
 [[nodiscard]] constexpr bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {

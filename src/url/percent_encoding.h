@@ -94,7 +94,11 @@ inline void append_encoded(std::string& out, std::string_view input, EncodeSet s
   return -1;
 }
 
-// Appends the percent-decoded bytes of `input` to `out`.
+// Appends the percent-decoded bytes of `input` to `out` ("%zz" and a lone
+// '%' stay as they are).
 void append_percent_decoded(std::string& out, std::string_view input);
+
+// The percent-decoded bytes of `input`, as append_percent_decoded gives them.
+[[nodiscard]] std::string percent_decode(std::string_view input);
 
 }  // namespace quillstone::url

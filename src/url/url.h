@@ -1,8 +1,10 @@
 #pragma once
 
-// Web URLs as browsers parse them: the basic URL parser, host parsing with
-// internationalised domain names, serialisation, origins, the getters and a
-// few setters of the URL API, and application/x-www-form-urlencoded.
+// A web URL as browsers parse it: the basic URL parser, serialisation,
+// origins, and the getters and setters of the URL API. Hosts are in host.h,
+// domain-to-ASCII in domain_to_ascii.h, percent-encoding in
+// percent_encoding.h and application/x-www-form-urlencoded in
+// form_urlencoded.h.
 //
 // A Url keeps its serialised form (href) as one string plus the offsets of
 // its components, so every *_view() accessor is a view into that string and
@@ -12,15 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "url/host.h"
 
 namespace quillstone::url {
-
-// What kind of host a URL has. Domains, IPv4 and IPv6 addresses appear only
-// in special URLs (http, https, ws, wss, ftp, file); other schemes get an
-// opaque host, kept as written apart from percent-encoding.
-enum class HostKind : std::uint8_t { None, Empty, Domain, Ipv4, Ipv6, Opaque };
 
 class Url {
  public:
@@ -98,6 +95,12 @@ class Url {
   void set_query(std::optional<std::string_view> query);
   void set_fragment(std::optional<std::string_view> fragment);
 
+  // Whether the offsets fit the href: components in order and inside it,
+  // each delimited by its separator, and no separator left unescaped inside
+  // a component. Always true for a Url this library made; tests and the
+  // fuzzer call it on every result.
+  [[nodiscard]] bool validate() const;
+
   friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }
 
  private:
@@ -123,26 +126,5 @@ class Url {
   bool special_ = false;
   bool opaque_path_ = false;
 };
-
-// The domain-to-ASCII step of host parsing (UTS #46, non-transitional, with
-// bidi and joiner checks). With be_strict false, hyphen, STD3 and DNS-length
-// rules are off as in URL parsing. Returns "" on failure.
-[[nodiscard]] std::string domain_to_ascii(std::string_view domain, bool be_strict = false);
-
-// application/x-www-form-urlencoded.
-using FormPairs = std::vector<std::pair<std::string, std::string>>;
-
-// Splits at '&', skips empty pieces, splits each at its first '=', turns '+'
-// into a space, decodes percent escapes, and decodes the bytes as UTF-8 with
-// U+FFFD for invalid sequences.
-[[nodiscard]] FormPairs form_urlencoded_parse(std::string_view input);
-// Serialises the pairs: ASCII alphanumerics and "*-._" kept, space as '+',
-// every other byte as "%XX" (upper-case hex); pairs joined with '&'.
-[[nodiscard]] std::string form_urlencoded_serialize(const FormPairs& pairs);
-// Appends one serialised pair to `output`, with '&' first unless it is empty.
-void form_urlencoded_append(std::string& output, std::string_view name, std::string_view value);
-
-// Percent-decodes bytes ("%zz" and a lone '%' stay as they are).
-[[nodiscard]] std::string percent_decode(std::string_view input);
 
 }  // namespace quillstone::url

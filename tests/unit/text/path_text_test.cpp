@@ -26,6 +26,8 @@ class LossyUtf8 : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(LossyUtf8, ReplacesEachMaximalInvalidSubpart) {
   EXPECT_EQ(text::lossy_utf8(GetParam().bytes), GetParam().expected);
+  // The variant that takes the bytes over gives the same text.
+  EXPECT_EQ(text::lossy_utf8_in_place(std::string(GetParam().bytes)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 // application/x-www-form-urlencoded: the sign-in link's code read out of a
 // query and written into the claim URL.
+#include "url/form_urlencoded.h"
+
 #include <gtest/gtest.h>
 
 #include "url/url.h"

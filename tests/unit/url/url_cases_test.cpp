@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "url/domain_to_ascii.h"
 #include "url/url.h"
 
 namespace quillstone::url {
@@ -29,6 +30,7 @@ TEST_P(UrlViews, ExposeTheParsedParts) {
   const ViewRow& row = GetParam();
   std::optional<Url> url = Url::parse(row.input);
   ASSERT_TRUE(url.has_value());
+  EXPECT_TRUE(url->validate());
   EXPECT_EQ(url->href_view(), row.href);
   EXPECT_EQ(url->scheme_view(), row.scheme);
   EXPECT_EQ(url->has_host(), row.has_host);
@@ -256,9 +258,9 @@ TEST(UrlParse, ThreadsParseIndependently) {
 TEST(DomainToAscii, LenientAndStrict) {
   EXPECT_EQ(domain_to_ascii("B\u00FCcher.Example"), "xn--bcher-kva.example");
   EXPECT_EQ(domain_to_ascii("-x-.example"), "-x-.example");
-  EXPECT_EQ(domain_to_ascii("-x-.example", true), "");
+  EXPECT_EQ(domain_to_ascii("-x-.example", DomainRules::Strict), "");
   EXPECT_EQ(domain_to_ascii("a_b.example"), "a_b.example");
-  EXPECT_EQ(domain_to_ascii("a_b.example", true), "");
+  EXPECT_EQ(domain_to_ascii("a_b.example", DomainRules::Strict), "");
   EXPECT_EQ(domain_to_ascii("a b.example"), "");
   EXPECT_EQ(domain_to_ascii("\u00AD"), "");
   EXPECT_EQ(domain_to_ascii("xn--a"), "xn--a");

@@ -2,12 +2,16 @@
 // and the pathname, search and hash setter cases.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "url/domain_to_ascii.h"
 #include "url/url.h"
 
 namespace quillstone::url {
@@ -17,13 +21,45 @@ using nlohmann::json;
 
 const std::string DATA_DIR = QUILLSTONE_URL_CONFORMANCE_DIR;
 
-// The data files are read once per test; a missing folder skips the test.
+// The data files are read once per test; a missing file fails the test.
 std::optional<json> read_json(const std::string& file) {
   std::ifstream stream(DATA_DIR + "/" + file);
   if (!stream) {
     return std::nullopt;
   }
   return json::parse(stream);
+}
+
+// A copy of the text in a heap block of exactly its size, with no
+// terminator after it, so that AddressSanitizer reports any read past the end.
+class ExactCopy {
+ public:
+  explicit ExactCopy(std::string_view text) : bytes_(new char[text.size()]), size_(text.size()) {
+    if (size_ > 0) {
+      std::memcpy(bytes_.get(), text.data(), size_);
+    }
+  }
+  [[nodiscard]] std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
+
+std::optional<Url> parse_copy(std::string_view input) { return Url::parse(ExactCopy(input).view()); }
+
+std::optional<Url> parse_copy(std::string_view input, std::string_view base) {
+  return Url::parse(ExactCopy(input).view(), ExactCopy(base).view());
+}
+
+// The offsets hold, and the serialised form is a fixed point of the parser.
+void expect_valid_fixed_point(const Url& url) {
+  EXPECT_TRUE(url.validate()) << "offsets of " << url.href();
+  std::optional<Url> again = parse_copy(url.href());
+  EXPECT_TRUE(again.has_value() && again->href() == url.href()) << "re-parse of " << url.href();
+  if (again) {
+    EXPECT_TRUE(again->validate()) << "offsets of " << again->href();
+  }
 }
 
 void expect_getters(const Url& url, const json& expected) {
@@ -61,9 +97,7 @@ void expect_views_match_getters(const Url& url) {
 // Each case runs under a trace that names it, so a failure shows its input.
 TEST(UrlConformance, EveryParsingCase) {
   std::optional<json> data = read_json("urltestdata.json");
-  if (!data) {
-    GTEST_SKIP() << "no conformance data in " << DATA_DIR;
-  }
+  ASSERT_TRUE(data.has_value()) << "no urltestdata.json in " << DATA_DIR;
   std::size_t cases = 0;
   for (const json& entry : *data) {
     if (!entry.is_object()) {
@@ -74,9 +108,9 @@ TEST(UrlConformance, EveryParsingCase) {
     const std::string input = entry["input"].get<std::string>();
     std::optional<Url> url;
     if (entry["base"].is_null()) {
-      url = Url::parse(input);
+      url = parse_copy(input);
     } else {
-      url = Url::parse(input, entry["base"].get<std::string>());
+      url = parse_copy(input, entry["base"].get<std::string>());
     }
     if (entry.value("failure", false)) {
       EXPECT_FALSE(url.has_value()) << "parsed as " << url->href();
@@ -88,9 +122,7 @@ TEST(UrlConformance, EveryParsingCase) {
     }
     expect_getters(*url, entry);
     expect_views_match_getters(*url);
-    // The serialised form is a fixed point of the parser.
-    std::optional<Url> again = Url::parse(url->href());
-    EXPECT_TRUE(again.has_value() && again->href() == url->href()) << "re-parse of " << url->href();
+    expect_valid_fixed_point(*url);
   }
   EXPECT_GT(cases, 0U);
 }
@@ -104,9 +136,7 @@ const std::set<std::string> UNICODE_15_1_CASES = {
 
 TEST(UrlConformance, EveryDomainCase) {
   std::optional<json> data = read_json("toascii.json");
-  if (!data) {
-    GTEST_SKIP() << "no conformance data in " << DATA_DIR;
-  }
+  ASSERT_TRUE(data.has_value()) << "no toascii.json in " << DATA_DIR;
   std::size_t known_failures = 0;
   for (const json& entry : *data) {
     if (!entry.is_object()) {
@@ -114,7 +144,7 @@ TEST(UrlConformance, EveryDomainCase) {
     }
     SCOPED_TRACE(entry.dump());
     const std::string input = entry["input"].get<std::string>();
-    std::optional<Url> url = Url::parse("https://" + input + "/x");
+    std::optional<Url> url = parse_copy("https://" + input + "/x");
     const bool matches = entry["output"].is_null()
                              ? !url.has_value()
                              : url.has_value() && url->hostname() == entry["output"].get<std::string>();
@@ -131,12 +161,13 @@ TEST(UrlConformance, EveryDomainCase) {
       ADD_FAILURE() << "failed to parse";
       continue;
     }
+    EXPECT_TRUE(url->validate()) << "offsets of " << url->href();
     EXPECT_EQ(url->host(), output);
     EXPECT_EQ(url->hostname(), output);
     EXPECT_EQ(url->pathname(), "/x");
     EXPECT_EQ(url->href(), "https://" + output + "/x");
     if (input.find('%') == std::string::npos) {
-      EXPECT_EQ(domain_to_ascii(input), output);
+      EXPECT_EQ(domain_to_ascii(ExactCopy(input).view()), output);
     }
   }
   // Only the cases listed above may fail, and only for the reason given there.
@@ -149,9 +180,7 @@ TEST(UrlConformance, EveryDomainCase) {
 
 TEST(UrlConformance, EverySetterCase) {
   std::optional<json> data = read_json("setters_tests.json");
-  if (!data) {
-    GTEST_SKIP() << "no conformance data in " << DATA_DIR;
-  }
+  ASSERT_TRUE(data.has_value()) << "no setters_tests.json in " << DATA_DIR;
   const std::pair<const char*, void (Url::*)(std::string_view)> setters[] = {
       {"protocol", &Url::set_protocol}, {"username", &Url::set_username}, {"password", &Url::set_password},
       {"host", &Url::set_host},         {"hostname", &Url::set_hostname}, {"port", &Url::set_port},
@@ -162,27 +191,28 @@ TEST(UrlConformance, EverySetterCase) {
     for (const json& entry : (*data)[name]) {
       ++cases;
       SCOPED_TRACE(std::string(name) + " " + entry.dump());
-      std::optional<Url> url = Url::parse(entry["href"].get<std::string>());
+      std::optional<Url> url = parse_copy(entry["href"].get<std::string>());
       if (!url.has_value()) {
         ADD_FAILURE() << "failed to parse the href";
         continue;
       }
-      ((*url).*setter)(entry["new_value"].get<std::string>());
+      EXPECT_TRUE(url->validate()) << "offsets of " << url->href();
+      ((*url).*setter)(ExactCopy(entry["new_value"].get<std::string>()).view());
       expect_getters(*url, entry["expected"]);
-      std::optional<Url> again = Url::parse(url->href());
-      EXPECT_TRUE(again.has_value() && again->href() == url->href()) << "re-parse of " << url->href();
+      expect_valid_fixed_point(*url);
     }
   }
   for (const json& entry : (*data)["href"]) {
     ++cases;
     SCOPED_TRACE("href " + entry.dump());
-    std::optional<Url> url = Url::parse(entry["href"].get<std::string>());
+    std::optional<Url> url = parse_copy(entry["href"].get<std::string>());
     ASSERT_TRUE(url.has_value());
     const std::string before = url->href();
-    if (!url->set_href(entry["new_value"].get<std::string>())) {
+    if (!url->set_href(ExactCopy(entry["new_value"].get<std::string>()).view())) {
       EXPECT_EQ(url->href(), before);
     }
     expect_getters(*url, entry["expected"]);
+    expect_valid_fixed_point(*url);
   }
   EXPECT_EQ(cases, 278U);
 }
