@@ -9,6 +9,7 @@
 #include "shell/app_core.h"
 #include "shell/appearance.h"
 #include "shell/glib_log_bridge.h"
+#include "shell/leak_check.h"
 #include "shell/process_arguments.h"
 
 namespace quillstone::shell {
@@ -25,6 +26,7 @@ void end_when_last_window_closes(GtkApplication* application, GtkWindow*, gpoint
     // The process ends here, from inside the event loop: nothing is saved and
     // background tasks are dropped without notice.
     std::fflush(stdout);
+    check_leaks_before_exit();
     _exit(0);
   }
 }
