@@ -275,12 +275,13 @@ Result<std::vector<Cookie>> WebviewWindow::cookies_for_url(const url::Url& targe
   if (std::this_thread::get_id() == core_->main_thread) {
     return make_error("cookies cannot be read on the main thread: the answer needs the main thread");
   }
-  // The posted work owns the request, and the cookie read owns it once
-  // started: if either is dropped unrun, the request answers with an error.
+  // The posted work owns the request (this thread keeps only the answer's
+  // future), and the cookie read owns it once started: if either is dropped
+  // unrun, the request answers with an error.
   auto request = std::make_shared<CookieRequest>();
   auto answer = request->future();
   auto posted = AppHandle(core_).run_on_main_thread(
-      [core = core_, label = label_, request, href = std::string(target.href_view())] {
+      [core = core_, label = label_, request = std::move(request), href = std::string(target.href_view())] {
         WindowState* state = core->window(label);
         if (!state || !state->web_view) {
           request->answer(make_error("the window \"" + label + "\" is gone"));
