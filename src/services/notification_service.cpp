@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* FALLBACK_APP_NAME = "quillstone-desktop";
 
-struct VariantUnref {
-  void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-
 Result<void> check_bus_text(std::string_view text, const char* what) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
     return make_error(std::string("the notification ") + what + " is not valid UTF-8");
@@ -82,7 +78,7 @@ shell::GObjectPtr<GDBusConnection> NotificationService::Delivery::session_bus() 
   if (bus && !g_dbus_connection_is_closed(bus.get())) {
     return bus;
   }
-  bus = {};
+  bus.reset();
   shell::GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!address) {
     return {};
@@ -109,7 +105,7 @@ void NotificationService::Delivery::deliver(const Notification& notification) {
                     notification.body.c_str(), g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0),
                     g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
   // The reply (the daemon's ID) is awaited but not needed: no listener asks for it.
-  const std::unique_ptr<GVariant, VariantUnref> reply(g_dbus_connection_call_sync(
+  const auto reply = shell::GVariantPtr::adopt(g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify", arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
       nullptr, nullptr));

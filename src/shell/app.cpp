@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "shell/app_core.h"
 #include "shell/appearance.h"
 #include "shell/glib_log_bridge.h"
+#include "shell/leak_check.h"
 #include "shell/process_arguments.h"
 
 namespace quillstone::shell {
@@ -24,8 +26,20 @@ void end_when_last_window_closes(GtkApplication* application, GtkWindow*, gpoint
     // The process ends here, from inside the event loop: nothing is saved and
     // background tasks are dropped without notice.
     std::fflush(stdout);
+    check_leaks_before_exit();
     _exit(0);
   }
+}
+
+gboolean run_setup(gpointer data) {
+  auto& setup = GlibContext<SetupContext>::of(data);
+  if (setup.step) {
+    App app(setup.core);
+    if (auto done = setup.step(app); !done) {
+      fatal("Failed to setup app: " + done.error().display());
+    }
+  }
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -75,6 +89,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
 }
 
 void App::run() {
+  core_->expect_main_thread("the application runs on the thread that built it");
   GApplication* application = G_APPLICATION(core_->application.get());
   g_application_activate(application);
   if (g_application_get_is_remote(application)) {
@@ -85,24 +100,14 @@ void App::run() {
   follow_desktop_colour_scheme();
 
   // The set-up step runs once, as the loop's first work.
-  auto* context = new SetupContext{core_, std::move(core_->setup)};
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer data) -> gboolean {
-        auto* setup = static_cast<SetupContext*>(data);
-        if (setup->step) {
-          App app(setup->core);
-          if (auto done = setup->step(app); !done) {
-            fatal("Failed to setup app: " + done.error().display());
-          }
-        }
-        return G_SOURCE_REMOVE;
-      },
-      context, [](gpointer data) { delete static_cast<SetupContext*>(data); });
+  g_idle_add_full(G_PRIORITY_HIGH, run_setup,
+                  GlibContext<SetupContext>::hand_over(
+                      std::make_unique<SetupContext>(SetupContext{core_, std::move(core_->setup)})),
+                  GlibContext<SetupContext>::destroy);
 
   g_application_hold(application);
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_main_loop_run(loop);
+  GOwned<GMainLoop, g_main_loop_unref> loop(g_main_loop_new(core_->main_context.get(), FALSE));
+  g_main_loop_run(loop.get());
   core_->loop_gone = true;
   fatal("the event loop ended unexpectedly");
 }

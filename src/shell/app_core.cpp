@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/precondition.h"
 #include "shell/window_state.h"
 
 namespace quillstone::shell {
@@ -18,18 +19,24 @@ AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Servic
 
 AppCore::~AppCore() = default;
 
+void AppCore::expect_main_thread([[maybe_unused]] const char* what) const {
+  QUILLSTONE_EXPECT(std::this_thread::get_id() == main_thread, what);
+}
+
 bool AppCore::has_window(const std::string& label) const {
   std::lock_guard lock(windows_mutex_);
   return windows_.contains(label);
 }
 
 WindowState* AppCore::window(const std::string& label) {
+  expect_main_thread("window state is read on the main thread only");
   std::lock_guard lock(windows_mutex_);
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
 WindowState* AppCore::window_for(WebKitWebView* view) {
+  expect_main_thread("window state is read on the main thread only");
   std::lock_guard lock(windows_mutex_);
   for (auto& [label, state] : windows_) {
     if (state->web_view == view) {
@@ -40,11 +47,13 @@ WindowState* AppCore::window_for(WebKitWebView* view) {
 }
 
 void AppCore::add_window(std::unique_ptr<WindowState> state) {
+  expect_main_thread("windows are added on the main thread only");
   std::lock_guard lock(windows_mutex_);
   windows_.emplace(state->label, std::move(state));
 }
 
 void AppCore::remove_window(const std::string& label) {
+  expect_main_thread("windows are removed on the main thread only");
   std::unique_ptr<WindowState> gone;
   {
     std::lock_guard lock(windows_mutex_);

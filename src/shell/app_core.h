@@ -37,14 +37,21 @@ class AppCore {
   std::map<std::type_index, Service*> services_by_kind;
 
   std::thread::id main_thread;
+  // The context of the main thread's event loop, where posted work runs.
+  GOwned<GMainContext, g_main_context_unref> main_context{g_main_context_ref_thread_default()};
   std::atomic<bool> loop_gone{false};
   GObjectPtr<GtkApplication> application;
   // The web context shared by every window, made with the first window.
   GObjectPtr<WebKitWebContext> web_context;
+  // Its handlers, disconnected before the context is released.
+  std::vector<ScopedSignal> web_context_signals;
   // The set-up step, run once when the event loop is ready.
   std::function<Result<void>(App&)> setup;
 
   [[nodiscard]] bool has_window(const std::string& label) const;
+  // Debug builds end the process when called off the main thread.
+  void expect_main_thread(const char* what) const;
+
   // Main thread only.
   [[nodiscard]] WindowState* window(const std::string& label);
   [[nodiscard]] WindowState* window_for(WebKitWebView* view);

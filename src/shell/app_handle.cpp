@@ -3,17 +3,18 @@
 #include <glib.h>
 
 #include "shell/app_core.h"
+#include "shell/gobject_ptr.h"
 
 namespace quillstone::shell {
 
 namespace {
 
+using Posted = GlibContext<std::function<void()>>;
+
 gboolean run_posted(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+  Posted::of(data)();
   return G_SOURCE_REMOVE;
 }
-
-void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 }  // namespace
 
@@ -22,8 +23,14 @@ Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
     return make_error("the event loop is no longer running");
   }
   // Always queued, also from the main thread, so the work runs after the
-  // current callback has returned.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)), delete_posted);
+  // current callback has returned. The source owns the work: it is freed when
+  // it has run, or unrun when the loop's context goes away.
+  GOwned<GSource, g_source_unref> source(g_idle_source_new());
+  g_source_set_priority(source.get(), G_PRIORITY_DEFAULT);
+  g_source_set_callback(source.get(), run_posted,
+                        Posted::hand_over(std::make_unique<std::function<void()>>(std::move(work))),
+                        Posted::destroy);
+  g_source_attach(source.get(), core_->main_context.get());
   return {};
 }
 

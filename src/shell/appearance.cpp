@@ -36,27 +36,25 @@ void apply_colour_scheme(GVariant* value) {
 
 void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
   GErrorPtr error;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out());
+  auto reply =
+      GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
   if (!reply) {
     return;  // no portal: keep the default
   }
-  GVariant* boxed = nullptr;
-  g_variant_get(reply, "(v)", &boxed);
-  apply_colour_scheme(boxed);
-  g_variant_unref(boxed);
-  g_variant_unref(reply);
+  GVariantPtr boxed;
+  g_variant_get(reply.get(), "(v)", &boxed.out());
+  apply_colour_scheme(boxed.get());
 }
 
 void on_settings_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
   const gchar* name_space = nullptr;
   const gchar* key = nullptr;
-  GVariant* value = nullptr;
-  g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
+  GVariantPtr value;
+  g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value.out());
   if (g_str_equal(name_space, "org.freedesktop.appearance") && g_str_equal(key, "color-scheme")) {
-    apply_colour_scheme(value);
+    apply_colour_scheme(value.get());
   }
-  g_variant_unref(value);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "shell/downloads.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "runtime/precondition.h"
 #include "shell/app_core.h"
 #include "shell/download_proposal.h"
+#include "shell/gobject_ptr.h"
 #include "shell/user_dirs.h"
 #include "shell/window_state.h"
 
@@ -39,7 +42,7 @@ void report_finished(DownloadContext& context, bool success) {
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
-  auto& context = *static_cast<DownloadContext*>(data);
+  auto& context = GlibContext<DownloadContext>::of(data);
   DownloadHook* hook = hook_of(context);
   if (!hook) {
     return FALSE;
@@ -65,34 +68,38 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
 }
 
 void on_failed(WebKitDownload*, GError*, gpointer data) {
-  static_cast<DownloadContext*>(data)->failed = true;
+  GlibContext<DownloadContext>::of(data).failed = true;
 }
 
 void on_finished(WebKitDownload*, gpointer data) {
-  auto& context = *static_cast<DownloadContext*>(data);
+  auto& context = GlibContext<DownloadContext>::of(data);
   report_finished(context, !context.failed);
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto* core = static_cast<AppCore*>(data);
+  core->expect_main_thread("downloads are reported on the main thread");
   WindowState* window = core->window_for(webkit_download_get_web_view(download));
   if (!window) {
     return;
   }
   WebKitURIRequest* request = webkit_download_get_request(download);
-  auto* context =
-      new DownloadContext{core, window->label, request ? webkit_uri_request_get_uri(request) : ""};
-  g_object_set_data_full(G_OBJECT(download), "quillstone-download", context,
-                         [](gpointer p) { delete static_cast<DownloadContext*>(p); });
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), context);
-  g_signal_connect(download, "failed", G_CALLBACK(on_failed), context);
-  g_signal_connect(download, "finished", G_CALLBACK(on_finished), context);
+  // The context lives with the download, and so do the handlers that use it.
+  DownloadContext& context =
+      attach_context(download, "quillstone-download",
+                     std::make_unique<DownloadContext>(DownloadContext{
+                         core, window->label, request ? webkit_uri_request_get_uri(request) : ""}));
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), &context);
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), &context);
+  g_signal_connect(download, "finished", G_CALLBACK(on_finished), &context);
 }
 
 }  // namespace
 
-void watch_downloads(AppCore& core, WebKitWebContext* context) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &core);
+ScopedSignal watch_downloads(AppCore& core, WebKitWebContext* context) {
+  core.expect_main_thread("downloads are watched from the main thread");
+  QUILLSTONE_EXPECT(context != nullptr, "downloads are watched on a web context");
+  return {context, g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &core)};
 }
 
 }  // namespace quillstone::shell

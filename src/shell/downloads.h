@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/gobject_ptr.h"
+
 namespace quillstone::shell {
 
 class AppCore;
@@ -9,6 +11,7 @@ class AppCore;
 // Reports the downloads of every window to that window's download hook:
 // a requested event with the proposed destination (which the hook may
 // change, or refuse), then one finished event when the download ends.
-void watch_downloads(AppCore& core, WebKitWebContext* context);
+// Watching stops when the returned connection goes.
+[[nodiscard]] ScopedSignal watch_downloads(AppCore& core, WebKitWebContext* context);
 
 }  // namespace quillstone::shell

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "config/remote_grants.h"
 #include "logging/log.h"
 #include "os/executable.h"
+#include "runtime/precondition.h"
 #include "shell/app_core.h"
 #include "shell/app_handle.h"
 #include "shell/page_bridge_arguments.h"
@@ -34,14 +36,12 @@ constexpr const char* COMMANDS_KEY = "quillstone-page-commands";
 // The registered commands live with the toolkit application object, so they
 // end with the application.
 Commands& commands_of(AppCore& core) {
+  core.expect_main_thread("page commands are used on the main thread");
   GObject* application = G_OBJECT(core.application.get());
-  auto* commands = static_cast<Commands*>(g_object_get_data(application, COMMANDS_KEY));
-  if (!commands) {
-    commands = new Commands;
-    g_object_set_data_full(application, COMMANDS_KEY, commands,
-                           [](gpointer data) { delete static_cast<Commands*>(data); });
+  if (auto* commands = static_cast<Commands*>(g_object_get_data(application, COMMANDS_KEY))) {
+    return *commands;
   }
-  return *commands;
+  return attach_context(application, COMMANDS_KEY, std::make_unique<Commands>());
 }
 
 void reply(WebKitUserMessage* message, bool ok, const std::string& text) {
@@ -137,6 +137,7 @@ std::string page_bridge_extension_directory() {
 }
 
 void install_page_bridge(AppCore& core, WebKitWebContext* context) {
+  QUILLSTONE_EXPECT(context != nullptr, "the page bridge is installed on a web context");
   // With the script API switched off, pages get no bridge and no service scripts.
   if (!core.config.script_api_in_pages) {
     return;
@@ -162,6 +163,7 @@ void install_page_bridge(AppCore& core, WebKitWebContext* context) {
 }
 
 void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals) {
+  QUILLSTONE_EXPECT(view != nullptr, "the page bridge is attached to a web view");
   signals.emplace_back(view,
                        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), &core));
 }

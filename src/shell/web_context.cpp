@@ -11,6 +11,7 @@
 
 #include "config/extra_root_ca.h"
 #include "config/service_origin.h"
+#include "runtime/precondition.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
 #include "shell/page_bridge.h"
@@ -99,6 +100,7 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
 }  // namespace
 
 Result<WebKitWebContext*> shared_web_context(AppCore& core) {
+  core.expect_main_thread("the web context is made on the main thread");
   if (core.web_context) {
     return core.web_context.get();
   }
@@ -123,13 +125,14 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   webkit_web_context_register_uri_scheme(context, LOCAL_SCHEME, serve_local_asset, &core, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                         LOCAL_SCHEME);
-  watch_downloads(core, context);
+  core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
   return context;
 }
 
-void trust_extra_roots(WebKitWebView* view) {
-  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_error), nullptr);
+ScopedSignal trust_extra_roots(WebKitWebView* view) {
+  QUILLSTONE_EXPECT(view != nullptr, "extra roots are trusted by a web view");
+  return {view, g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_error), nullptr)};
 }
 
 }  // namespace quillstone::shell

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "runtime/result.h"
+#include "shell/gobject_ptr.h"
 
 namespace quillstone::shell {
 
@@ -19,7 +20,8 @@ inline constexpr const char* LOCAL_SCHEME = "quillstone-app";
 
 // Trusts the compiled-in extra roots for the service host: when a load fails
 // on a certificate that chains to one of them and names the host, the
-// certificate is allowed for that host and the page loaded again.
-void trust_extra_roots(WebKitWebView* view);
+// certificate is allowed for that host and the page loaded again, for as
+// long as the returned connection lives.
+[[nodiscard]] ScopedSignal trust_extra_roots(WebKitWebView* view);
 
 }  // namespace quillstone::shell

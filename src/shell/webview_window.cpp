@@ -4,10 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <future>
+#include <memory>
 
 #include "shell/app.h"
 #include "shell/app_core.h"
+#include "shell/cookie_request.h"
 #include "shell/page_bridge.h"
 #include "shell/web_context.h"
 #include "shell/window_state.h"
@@ -82,11 +83,9 @@ struct WindowLabel {
 };
 
 void forget_window(GtkWidget*, gpointer data) {
-  auto* entry = static_cast<WindowLabel*>(data);
-  entry->core->remove_window(entry->label);
+  auto& entry = GlibContext<WindowLabel>::of(data);
+  entry.core->remove_window(entry.label);
 }
-
-void delete_window_label(gpointer data, GClosure*) { delete static_cast<WindowLabel*>(data); }
 
 gboolean draw_background(GtkWidget* widget, cairo_t* cr, gpointer) {
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
@@ -105,28 +104,23 @@ void set_icon(GtkWindow* window, const config::Icon& icon) {
   gtk_window_set_icon(window, pixbuf.get());
 }
 
-WebKitUserContentManager* content_with_scripts(const std::vector<std::string>& scripts) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+GObjectPtr<WebKitUserContentManager> content_with_scripts(const std::vector<std::string>& scripts) {
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const auto& source : scripts) {
-    WebKitUserScript* script =
+    GOwned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content.get(), script.get());
   }
   return content;
 }
 
-struct CookieRequest {
-  std::promise<Result<std::vector<Cookie>>> answer;
-};
-
 void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<CookieRequest> request(static_cast<CookieRequest*>(data));
+  auto request = GlibContext<std::shared_ptr<CookieRequest>>::take_back(data);
   GErrorPtr error;
   GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error.out());
   if (error) {
-    request->answer.set_value(make_error(std::string("could not read cookies: ") + error.get()->message));
+    (*request)->answer(make_error(std::string("could not read cookies: ") + error.get()->message));
     return;
   }
   std::vector<Cookie> cookies;
@@ -138,7 +132,7 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
                              soup_cookie_get_http_only(cookie) != FALSE});
   }
   g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-  request->answer.set_value(std::move(cookies));
+  (*request)->answer(std::move(cookies));
 }
 
 }  // namespace
@@ -178,6 +172,7 @@ WebviewWindowBuilder& WebviewWindowBuilder::on_download(DownloadHook hook) {
 
 Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   AppCore& core = *app.handle().core();
+  core.expect_main_thread("windows are built on the main thread");
   Options& options = *options_;
   if (core.has_window(options.label)) {
     return make_error("a window with the label \"" + options.label + "\" already exists");
@@ -188,7 +183,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   }
 
   // The services' page scripts reach every frame through the page bridge.
-  auto content = GObjectPtr<WebKitUserContentManager>::adopt(content_with_scripts(options.top_frame_scripts));
+  auto content = content_with_scripts(options.top_frame_scripts);
 
   auto state = std::make_unique<WindowState>();
   state->label = options.label;
@@ -207,7 +202,6 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   }
   set_icon(GTK_WINDOW(window), core.config.window_icon);
   gtk_widget_set_app_paintable(window, TRUE);
-  g_signal_connect(window, "draw", G_CALLBACK(draw_background), nullptr);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
                                             "user-content-manager", content.get(), nullptr));
@@ -215,18 +209,24 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   state->window = window;
   state->web_view = view;
 
+  // Every handler is disconnected with the window's state, before its hooks go.
   WindowState* raw = state.get();
+  state->signals.emplace_back(window, g_signal_connect(window, "draw", G_CALLBACK(draw_background), nullptr));
   state->signals.emplace_back(view,
                               g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw));
   state->signals.emplace_back(view, g_signal_connect(view, "create", G_CALLBACK(on_create), raw));
   state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
-  trust_extra_roots(view);
+  state->signals.push_back(trust_extra_roots(view));
   attach_page_bridge(core, view, state->signals);
 
   // The window forgets its state (hooks included) when it is destroyed; the
-  // label lookup finds nothing from then on.
-  g_signal_connect_data(window, "destroy", G_CALLBACK(forget_window), new WindowLabel{&core, options.label},
-                        delete_window_label, G_CONNECT_AFTER);
+  // label lookup finds nothing from then on. This one handler lives with the
+  // window itself, since it is the one that ends the state; its context is
+  // freed with the handler.
+  g_signal_connect_data(
+      window, "destroy", G_CALLBACK(forget_window),
+      GlibContext<WindowLabel>::hand_over(std::make_unique<WindowLabel>(WindowLabel{&core, options.label})),
+      GlibContext<WindowLabel>::destroy_closure, G_CONNECT_AFTER);
 
   core.add_window(std::move(state));
   std::string start(options.start_url.href_view());
@@ -275,22 +275,25 @@ Result<std::vector<Cookie>> WebviewWindow::cookies_for_url(const url::Url& targe
   if (std::this_thread::get_id() == core_->main_thread) {
     return make_error("cookies cannot be read on the main thread: the answer needs the main thread");
   }
-  auto* request = new CookieRequest;
-  auto answer = request->answer.get_future();
+  // The posted work owns the request (this thread keeps only the answer's
+  // future), and the cookie read owns it once started: if either is dropped
+  // unrun, the request answers with an error.
+  auto request = std::make_shared<CookieRequest>();
+  auto answer = request->future();
   auto posted = AppHandle(core_).run_on_main_thread(
-      [core = core_, label = label_, request, href = std::string(target.href_view())] {
+      [core = core_, label = label_, request = std::move(request), href = std::string(target.href_view())] {
         WindowState* state = core->window(label);
         if (!state || !state->web_view) {
-          request->answer.set_value(make_error("the window \"" + label + "\" is gone"));
-          delete request;
+          request->answer(make_error("the window \"" + label + "\" is gone"));
           return;
         }
         WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(state->web_view);
         webkit_cookie_manager_get_cookies(webkit_website_data_manager_get_cookie_manager(data), href.c_str(),
-                                          nullptr, on_cookies, request);
+                                          nullptr, on_cookies,
+                                          GlibContext<std::shared_ptr<CookieRequest>>::hand_over(
+                                              std::make_unique<std::shared_ptr<CookieRequest>>(request)));
       });
   if (!posted) {
-    delete request;
     return posted.error();
   }
   return answer.get();

@@ -49,8 +49,6 @@ struct FrameBinding {
   GObjectPtr<WebKitFrame> frame;
 };
 
-void free_binding(gpointer data) { delete static_cast<FrameBinding*>(data); }
-
 // The page's resolve and reject functions for one call in flight.
 struct PendingCall {
   GObjectPtr<JSCValue> resolve;
@@ -63,7 +61,7 @@ void settle(const GObjectPtr<JSCValue>& function, const char* text) {
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+  auto call = quillstone::shell::GlibContext<PendingCall>::take_back(data);
   quillstone::shell::GErrorPtr error;
   auto reply = GObjectPtr<WebKitUserMessage>::adopt(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error.out()));
@@ -97,7 +95,7 @@ std::string calling_frame_url(WebKitFrame* frame) {
 }
 
 void post(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject, gpointer data) {
-  auto* binding = static_cast<FrameBinding*>(data);
+  auto* binding = &quillstone::shell::GlibContext<FrameBinding>::of(data);
   auto call = std::make_unique<PendingCall>(
       PendingCall{GObjectPtr<JSCValue>::add_ref(resolve), GObjectPtr<JSCValue>::add_ref(reject)});
   if (!jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) {
@@ -116,7 +114,9 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
   quillstone::shell::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
   GVariant* parameters = g_variant_new("(sss)", valid_command.get(), valid_arguments.get(), valid_url.get());
   WebKitUserMessage* message = webkit_user_message_new(protocol::CALL_MESSAGE, parameters);  // floating
-  webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
+  webkit_web_page_send_message_to_view(
+      page, message, nullptr, on_reply,
+      quillstone::shell::GlibContext<PendingCall>::hand_over(std::move(call)));
 }
 
 void log_exception(JSCContext* context, const char* what) {
@@ -128,10 +128,13 @@ void log_exception(JSCContext* context, const char* what) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   auto context = GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
-  auto* binding = new FrameBinding{webkit_web_page_get_id(page), GObjectPtr<WebKitFrame>::add_ref(frame)};
-  auto native = GObjectPtr<JSCValue>::adopt(
-      jsc_value_new_function(context.get(), nullptr, G_CALLBACK(post), binding, free_binding, G_TYPE_NONE, 4,
-                             G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+  using Binding = quillstone::shell::GlibContext<FrameBinding>;
+  // The function owns the binding: it is freed when the page's function is.
+  auto native = GObjectPtr<JSCValue>::adopt(jsc_value_new_function(
+      context.get(), nullptr, G_CALLBACK(post),
+      Binding::hand_over(std::make_unique<FrameBinding>(
+          FrameBinding{webkit_web_page_get_id(page), GObjectPtr<WebKitFrame>::add_ref(frame)})),
+      Binding::destroy, G_TYPE_NONE, 4, G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
   auto install = GObjectPtr<JSCValue>::adopt(
       jsc_context_evaluate_with_source_uri(context.get(), INSTALL_BRIDGE, -1, "quillstone:page-bridge", 1));
   log_exception(context.get(), "installing the bridge");
@@ -156,13 +159,12 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   the_extension = extension;
   auto* data = const_cast<GVariant*>(user_data);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
-    GVariantIter* scripts = nullptr;
-    g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts);
+    quillstone::shell::GOwned<GVariantIter, g_variant_iter_free> scripts;
+    g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts.out());
     const char* script = nullptr;
-    while (g_variant_iter_next(scripts, "&s", &script)) {
+    while (g_variant_iter_next(scripts.get(), "&s", &script)) {
       page_scripts.emplace_back(script);
     }
-    g_variant_iter_free(scripts);
   }
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), nullptr);

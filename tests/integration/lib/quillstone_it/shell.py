@@ -63,7 +63,7 @@ class ShellEnvironment:
             "GDK_BACKEND": "x11",
             "LANG": "C.UTF-8",
         }
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
         if display and "DISPLAY" in os.environ:
