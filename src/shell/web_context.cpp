@@ -34,10 +34,18 @@ void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (path.empty() || path == "/") {
     path = "/index.html";
   }
-  for (const auto& asset : core->config.assets) {
-    if (asset.path != path) {
-      continue;
+  const config::LocalAsset* found = nullptr;
+  auto look_in = [&](const auto& assets) {
+    for (const auto& asset : assets) {
+      if (!found && asset.path == path) {
+        found = &asset;
+      }
     }
+  };
+  look_in(core->config.assets);
+  look_in(core->window_assets);
+  if (found) {
+    const config::LocalAsset& asset = *found;
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_data(
         asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
