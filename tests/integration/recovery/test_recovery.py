@@ -199,5 +199,23 @@ class KeysTest(RecoveryCase):
         self.wait_for_width(1333, "the page zoomed to 90 %")
 
 
+
+class ContextMenuTest(RecoveryCase):
+    KEPT = {"copy", "cut", "paste", "delete", "select-all", "spelling-guess", "no-guesses-found",
+            "ignore-spelling", "learn-spelling", "copy-link-address", "copy-image", "save-image", "reload",
+            "input-methods", "unicode", "inspect"}
+
+    def test_a_links_menu_offers_no_way_past_the_policy(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        layout = self.control.wait_for_layout("calendar")
+        x11.click_element(window, layout, "external-https", button=3)
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
+        page.key("Escape")
+        actions = match.group(1).split(",")
+        self.assertIn("copy-link-address", actions)
+        self.assertTrue(set(actions) <= self.KEPT, actions)
+
+
 if __name__ == "__main__":
     unittest.main()
