@@ -119,6 +119,7 @@ void check_spelling(WebKitWebContext* context) {
   }
   std::vector<std::string> languages = spelling_languages(names, has_hunspell_dictionary);
   std::vector<const gchar*> list;
+  list.reserve(languages.size() + 1);
   for (const auto& language : languages) {
     list.push_back(language.c_str());
   }
