@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,10 @@ class AppCore {
   GObjectPtr<WebKitWebContext> web_context;
   // Its handlers, disconnected before the context is released.
   std::vector<ScopedSignal> web_context_signals;
+  // Assets that windows add to the local ones (the style of their error
+  // pages), served the same way; a deque, so that an asset being served
+  // stays where it is when another is added. Main thread only.
+  std::deque<config::LocalAsset> window_assets;
   // The set-up step, run once when the event loop is ready.
   std::function<Result<void>(App&)> setup;
 

@@ -15,6 +15,7 @@
 #include "shell/app_core.h"
 #include "shell/downloads.h"
 #include "shell/page_bridge.h"
+#include "shell/spelling_languages.h"
 #include "url/url.h"
 
 namespace quillstone::shell {
@@ -35,10 +36,18 @@ void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (path.empty() || path == "/") {
     path = "/index.html";
   }
-  for (const auto& asset : core->config.assets) {
-    if (asset.path != path) {
-      continue;
+  const config::LocalAsset* found = nullptr;
+  auto look_in = [&](const auto& assets) {
+    for (const auto& asset : assets) {
+      if (!found && asset.path == path) {
+        found = &asset;
+      }
     }
+  };
+  look_in(core->config.assets);
+  look_in(core->window_assets);
+  if (found) {
+    const config::LocalAsset& asset = *found;
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_data(
         asset.content.data(), static_cast<gssize>(asset.content.size()), nullptr));
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
@@ -97,6 +106,29 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
   return FALSE;
 }
 
+bool has_hunspell_dictionary(const std::string& language) {
+  std::string file = "/usr/share/hunspell/" + language + ".dic";
+  return g_file_test(file.c_str(), G_FILE_TEST_EXISTS) != FALSE;
+}
+
+// Spell checking in the languages of the user's locale, as text fields
+// elsewhere on the desktop check it.
+void check_spelling(WebKitWebContext* context) {
+  std::vector<std::string> names;
+  for (const gchar* const* name = g_get_language_names(); *name; ++name) {
+    names.emplace_back(*name);
+  }
+  std::vector<std::string> languages = spelling_languages(names, has_hunspell_dictionary);
+  std::vector<const gchar*> list;
+  list.reserve(languages.size() + 1);
+  for (const auto& language : languages) {
+    list.push_back(language.c_str());
+  }
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
 }  // namespace
 
 Result<WebKitWebContext*> shared_web_context(AppCore& core) {
@@ -127,6 +159,7 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
                                                         LOCAL_SCHEME);
   core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
+  check_spelling(context);
   return context;
 }
 

@@ -4,13 +4,17 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <future>
 #include <memory>
 
 #include "shell/app.h"
 #include "shell/app_core.h"
+#include "shell/context_menu.h"
 #include "shell/cookie_request.h"
 #include "shell/page_bridge.h"
 #include "shell/web_context.h"
+#include "shell/window_colours.h"
 #include "shell/window_state.h"
 
 namespace quillstone::shell {
@@ -26,6 +30,8 @@ struct WebviewWindowBuilder::Options {
   NavigationHook on_navigation;
   NewWindowHook on_new_window;
   DownloadHook on_download;
+  std::optional<ErrorPages> error_pages;
+  std::optional<std::string> zoom_file_name;
 };
 
 namespace {
@@ -170,6 +176,15 @@ WebviewWindowBuilder& WebviewWindowBuilder::on_download(DownloadHook hook) {
   return *this;
 }
 
+WebviewWindowBuilder& WebviewWindowBuilder::error_pages(ErrorPages pages) {
+  options_->error_pages = std::move(pages);
+  return *this;
+}
+WebviewWindowBuilder& WebviewWindowBuilder::window_keys(std::string zoom_file_name) {
+  options_->zoom_file_name = std::move(zoom_file_name);
+  return *this;
+}
+
 Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   AppCore& core = *app.handle().core();
   core.expect_main_thread("windows are built on the main thread");
@@ -218,6 +233,21 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
   state->signals.push_back(trust_extra_roots(view));
   attach_page_bridge(core, view, state->signals);
+  paint_view_like_window(window, view, state->signals);
+  filter_context_menus(view, state->signals);
+  if (options.error_pages) {
+    core.window_assets.push_back(config::LocalAsset{options.error_pages->stylesheet_path, "text/css",
+                                                    options.error_pages->stylesheet});
+    state->recovery =
+        std::make_unique<PageRecovery>(window, view, std::move(*options.error_pages),
+                                       core.config.content_security_policy, runtime::system_clock());
+  }
+  if (options.zoom_file_name) {
+    // The website data folder made with the web context is the shell's data folder.
+    auto zoom_file =
+        std::filesystem::path(g_get_user_data_dir()) / core.config.identifier / *options.zoom_file_name;
+    state->keys = std::make_unique<WindowKeys>(window, view, std::move(zoom_file), state->recovery.get());
+  }
 
   // The window forgets its state (hooks included) when it is destroyed; the
   // label lookup finds nothing from then on. This one handler lives with the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/result.h"
+#include "shell/page_recovery_options.h"
 #include "url/url.h"
 
 namespace quillstone::shell {
@@ -92,6 +93,12 @@ class WebviewWindowBuilder {
   WebviewWindowBuilder& on_navigation(NavigationHook hook);
   WebviewWindowBuilder& on_new_window(NewWindowHook hook);
   WebviewWindowBuilder& on_download(DownloadHook hook);
+  // Shows these pages in place of a page that failed, retries it, and
+  // recovers from a stopped web process.
+  WebviewWindowBuilder& error_pages(ErrorPages pages);
+  // Reload, zoom, back and forward keys; the zoom is remembered in a file of
+  // this name in the shell's data folder.
+  WebviewWindowBuilder& window_keys(std::string zoom_file_name);
 
   // Must run on the main thread. Fails when the label is taken or the window
   // cannot be created.

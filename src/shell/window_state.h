@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/gobject_ptr.h"
+#include "shell/page_recovery.h"
 #include "shell/webview_window.h"
+#include "shell/window_keys.h"
 
 namespace quillstone::shell {
 
@@ -21,6 +24,9 @@ struct WindowState {
   NewWindowHook on_new_window;
   DownloadHook on_download;
   std::vector<ScopedSignal> signals;
+  // Declared in this order so that the keys, which use the recovery, go first.
+  std::unique_ptr<PageRecovery> recovery;
+  std::unique_ptr<WindowKeys> keys;
 };
 
 }  // namespace quillstone::shell

@@ -9,6 +9,7 @@
 #include "shell/app.h"
 #include "shell/fatal.h"
 #include "shell/webview_window.h"
+#include "window/load_error_pages.h"
 #include "window/navigation_hooks.h"
 
 namespace quillstone::window {
@@ -39,6 +40,8 @@ Result<void> build_main_window(shell::App& app) {
                    .on_download([app = std::move(download_app), pending](shell::DownloadEvent& event) {
                      return downloads::handle_download(app, *pending, event);
                    })
+                   .error_pages(main_window_error_pages())
+                   .window_keys(ZOOM_FILE_NAME)
                    .build(app);
   if (!built) {
     return built.error();

@@ -1,0 +1,91 @@
+#include "shell/context_menu.h"
+
+#include <string>
+
+#include "logging/log.h"
+#include "shell/context_menu_filter.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+MenuAction action_of(WebKitContextMenuItem* item) {
+  if (webkit_context_menu_item_is_separator(item)) {
+    return MenuAction::Separator;
+  }
+  switch (webkit_context_menu_item_get_stock_action(item)) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      return MenuAction::Copy;
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+      return MenuAction::Cut;
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      return MenuAction::Paste;
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+      return MenuAction::Delete;
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+      return MenuAction::SelectAll;
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+      return MenuAction::SpellingGuess;
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+      return MenuAction::NoGuessesFound;
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+      return MenuAction::IgnoreSpelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+      return MenuAction::LearnSpelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      return MenuAction::CopyLinkAddress;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+      return MenuAction::CopyImage;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+      return MenuAction::SaveImage;
+    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+      return MenuAction::Reload;
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+      return MenuAction::InputMethods;
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+      return MenuAction::Unicode;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+      return MenuAction::Inspect;
+    default:
+      return MenuAction::Other;
+  }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  std::vector<WebKitContextMenuItem*> items;
+  std::vector<MenuAction> actions;
+  for (GList* entry = webkit_context_menu_get_items(menu); entry; entry = entry->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(entry->data);
+    items.push_back(item);
+    actions.push_back(action_of(item));
+  }
+#ifdef NDEBUG
+  constexpr BuildKind BUILD = BuildKind::Release;
+#else
+  constexpr BuildKind BUILD = BuildKind::Development;
+#endif
+  std::vector<std::size_t> kept = menu_entries_to_keep(actions, BUILD);
+  std::string shown;
+  auto next = kept.begin();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (next != kept.end() && *next == i) {
+      ++next;
+      if (actions[i] != MenuAction::Separator) {
+        shown += (shown.empty() ? "" : ",") + std::string(menu_action_name(actions[i]));
+      }
+      continue;
+    }
+    webkit_context_menu_remove(menu, items[i]);  // the menu held the only reference
+  }
+  log::debug("context menu", {{"actions", shown.empty() ? "none" : shown}});
+  // An empty menu is not shown at all.
+  return kept.empty() ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void filter_context_menus(WebKitWebView* view, std::vector<ScopedSignal>& signals) {
+  signals.emplace_back(view, g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr));
+}
+
+}  // namespace quillstone::shell

@@ -1,0 +1,62 @@
+#include "shell/error_page.h"
+
+namespace quillstone::shell {
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string render_error_page(const ErrorPage& page, ColourScheme scheme,
+                              std::string_view content_security_policy, std::string_view stylesheet) {
+  std::string html = "<!doctype html>\n<html lang=\"en\" class=\"";
+  html += scheme == ColourScheme::Dark ? "dark" : "light";
+  html += "\">\n<head>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  html += escape_html(content_security_policy);
+  html += "\">\n<meta name=\"color-scheme\" content=\"";
+  html += scheme == ColourScheme::Dark ? "dark" : "light";
+  html += "\">\n<title>";
+  html += escape_html(page.title);
+  html += "</title>\n<link rel=\"stylesheet\" href=\"";
+  html += escape_html(stylesheet);
+  html += "\">\n</head>\n<body>\n<main>\n<h1>";
+  html += escape_html(page.heading);
+  html += "</h1>\n<p>";
+  html += escape_html(page.message);
+  html += "</p>\n<p><a class=\"action\" href=\"";
+  html += escape_html(page.action_href);
+  html += "\">";
+  html += escape_html(page.action_label);
+  html += "</a></p>\n</main>\n</body>\n</html>\n";
+  return html;
+}
+
+ColourScheme scheme_for_background(double red, double green, double blue) {
+  // Relative luminance with the sRGB weights; good enough to pick a side.
+  double luminance = 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+  return luminance < 0.5 ? ColourScheme::Dark : ColourScheme::Light;
+}
+
+}  // namespace quillstone::shell

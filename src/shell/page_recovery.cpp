@@ -1,0 +1,228 @@
+#include "shell/page_recovery.h"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "logging/log.h"
+#include "shell/web_context.h"
+#include "shell/window_colours.h"
+
+namespace quillstone::shell {
+
+static_assert(error_code::ENGINE_NETWORK_CANCELLED == WEBKIT_NETWORK_ERROR_CANCELLED);
+static_assert(error_code::ENGINE_NETWORK_FAILED == WEBKIT_NETWORK_ERROR_FAILED);
+static_assert(error_code::ENGINE_NETWORK_TRANSPORT == WEBKIT_NETWORK_ERROR_TRANSPORT);
+static_assert(error_code::IO_CANCELLED == G_IO_ERROR_CANCELLED);
+static_assert(error_code::IO_TIMED_OUT == G_IO_ERROR_TIMED_OUT);
+static_assert(error_code::IO_HOST_UNREACHABLE == G_IO_ERROR_HOST_UNREACHABLE);
+static_assert(error_code::IO_NETWORK_UNREACHABLE == G_IO_ERROR_NETWORK_UNREACHABLE);
+
+namespace {
+
+ErrorSource source_of(const GError* error) {
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    return ErrorSource::EngineNetwork;
+  }
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    return ErrorSource::EnginePolicy;
+  }
+  if (error->domain == WEBKIT_PLUGIN_ERROR) {
+    return ErrorSource::EnginePlugin;
+  }
+  if (error->domain == WEBKIT_DOWNLOAD_ERROR) {
+    return ErrorSource::EngineDownload;
+  }
+  if (error->domain == G_IO_ERROR) {
+    return ErrorSource::Io;
+  }
+  if (error->domain == G_RESOLVER_ERROR) {
+    return ErrorSource::Resolver;
+  }
+  if (error->domain == G_TLS_ERROR) {
+    return ErrorSource::Tls;
+  }
+  return ErrorSource::Other;
+}
+
+const char* failure_name(LoadFailure failure) {
+  switch (failure) {
+    case LoadFailure::None:
+      return "none";
+    case LoadFailure::Offline:
+      return "offline";
+    case LoadFailure::Unreachable:
+      return "unreachable";
+    case LoadFailure::Insecure:
+      return "insecure";
+    case LoadFailure::ContentStopped:
+      return "content stopped";
+  }
+  return "unknown";
+}
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded the memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "ended by the shell";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages,
+                           std::string content_security_policy, runtime::Clock& clock)
+    : window_(window),
+      view_(view),
+      pages_(std::move(pages)),
+      content_security_policy_(std::move(content_security_policy)),
+      clock_(clock),
+      retry_(clock),
+      crashes_(clock) {
+  signals_.emplace_back(view, g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this));
+  signals_.emplace_back(view, g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this));
+  signals_.emplace_back(
+      view, g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this));
+  for (const char* name : {"map-event", "unmap-event", "window-state-event"}) {
+    signals_.emplace_back(window, g_signal_connect_after(window, name, G_CALLBACK(on_window_event), this));
+  }
+  // The default monitor lives as long as the process.
+  GNetworkMonitor* monitor = g_network_monitor_get_default();
+  (void)retry_.network_changed(g_network_monitor_get_network_available(monitor) != FALSE);
+  signals_.emplace_back(monitor,
+                        g_signal_connect(monitor, "network-changed", G_CALLBACK(on_network_changed), this));
+}
+
+PageRecovery::~PageRecovery() {
+  if (timer_ != 0) {
+    g_source_remove(timer_);
+  }
+}
+
+void PageRecovery::reload(bool bypass_cache) {
+  if (showing_error_page_ && !failed_address_.empty()) {
+    webkit_web_view_load_uri(view_, failed_address_.c_str());
+  } else if (bypass_cache) {
+    webkit_web_view_reload_bypass_cache(view_);
+  } else {
+    webkit_web_view_reload(view_);
+  }
+}
+
+gboolean PageRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                      gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  bool network = g_network_monitor_get_network_available(g_network_monitor_get_default()) != FALSE;
+  LoadFailure failure = classify_load_failure(source_of(error), error->code, network);
+  log::debug("page load failed", {{"error", error->message},
+                                  {"domain", g_quark_to_string(error->domain)},
+                                  {"code", std::to_string(error->code)},
+                                  {"shown_as", failure_name(failure)}});
+  if (failure == LoadFailure::None) {
+    // A cancelled or refused load leaves the page as it is; when it was an
+    // automatic retry, the schedule carries on.
+    if (self.retry_.failing()) {
+      self.follow(self.retry_.load_failed(RetryWhen::BackoffOrNetwork));
+    }
+    return TRUE;
+  }
+  self.show_error_page(failure, uri ? uri : "");
+  // A certificate does not mend itself: only a changed network is worth a try.
+  self.follow(self.retry_.load_failed(failure == LoadFailure::Insecure ? RetryWhen::NetworkOnly
+                                                                       : RetryWhen::BackoffOrNetwork));
+  return TRUE;
+}
+
+void PageRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  if (event != WEBKIT_LOAD_COMMITTED) {
+    return;
+  }
+  if (self.error_page_coming_) {
+    self.error_page_coming_ = false;
+    self.showing_error_page_ = true;
+    return;
+  }
+  self.showing_error_page_ = false;
+  if (const char* uri = webkit_web_view_get_uri(view)) {
+    self.last_address_ = uri;
+  }
+  self.follow(self.retry_.load_succeeded());
+}
+
+void PageRecovery::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                             gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  log::warn("web content stopped", {{"reason", termination_reason(reason)}});
+  std::string address = self.showing_error_page_ ? self.failed_address_ : self.last_address_;
+  if (address.empty()) {
+    const char* uri = webkit_web_view_get_uri(view);
+    address = uri ? uri : "";
+  }
+  self.follow(self.retry_.stop());
+  if (self.crashes_.web_process_stopped() == CrashResponse::Reload && !address.empty()) {
+    webkit_web_view_load_uri(view, address.c_str());
+    return;
+  }
+  self.show_error_page(LoadFailure::ContentStopped, address);
+}
+
+void PageRecovery::on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  self.follow(self.retry_.network_changed(available != FALSE));
+}
+
+gboolean PageRecovery::on_window_event(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<PageRecovery*>(data)->update_visibility();
+  return FALSE;
+}
+
+gboolean PageRecovery::on_timer(gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  self.timer_ = 0;
+  self.follow(self.retry_.timer_fired());
+  return G_SOURCE_REMOVE;
+}
+
+void PageRecovery::update_visibility() {
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  bool hidden =
+      surface && (gdk_window_get_state(surface) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN));
+  follow(retry_.visibility_changed(gtk_widget_get_mapped(window_) && !hidden));
+}
+
+void PageRecovery::show_error_page(LoadFailure failure, const std::string& address) {
+  failed_address_ = address;
+  ErrorPage page = pages_.page_for(failure, address);
+  std::string base = std::string(LOCAL_SCHEME) + "://localhost/";
+  std::string html = render_error_page(page, window_colour_scheme(window_), content_security_policy_,
+                                       std::string(LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
+  error_page_coming_ = true;
+  // Shown in place of the failed address: the engine keeps that address as
+  // the page's, so a reload tries it again.
+  webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), base.c_str());
+}
+
+void PageRecovery::follow(RetryStep step) {
+  if (timer_ != 0) {
+    g_source_remove(timer_);
+    timer_ = 0;
+  }
+  if (step.retry_now && !failed_address_.empty()) {
+    log::debug("page retried");
+    webkit_web_view_load_uri(view_, failed_address_.c_str());
+  }
+  if (step.wake_at) {
+    auto wait = std::max(runtime::Clock::Duration::zero(), *step.wake_at - clock_.now());
+    auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    timer_ = g_timeout_add(static_cast<guint>(milliseconds), on_timer, this);
+  }
+}
+
+}  // namespace quillstone::shell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/clock.h"
+#include "shell/crash_guard.h"
+#include "shell/error_page.h"
+#include "shell/gobject_ptr.h"
+#include "shell/load_failure.h"
+#include "shell/page_recovery_options.h"
+#include "shell/retry_controller.h"
+
+namespace quillstone::shell {
+
+// Keeps a window's page from stranding its user: shows an error page in
+// place of a top-frame load that failed, tries the address again on the
+// retry controller's schedule, and reloads after the web process stopped.
+// Main thread; lives as long as the window's state.
+class PageRecovery {
+ public:
+  PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages, std::string content_security_policy,
+               runtime::Clock& clock);
+  ~PageRecovery();
+  PageRecovery(const PageRecovery&) = delete;
+  PageRecovery& operator=(const PageRecovery&) = delete;
+
+  // Reloads the page; on an error page, loads the address that failed.
+  void reload(bool bypass_cache);
+
+ private:
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                                 gpointer data);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer data);
+  static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer data);
+  static gboolean on_window_event(GtkWidget* widget, GdkEvent* event, gpointer data);
+  static gboolean on_timer(gpointer data);
+
+  void show_error_page(LoadFailure failure, const std::string& address);
+  void follow(RetryStep step);
+  void update_visibility();
+
+  GtkWidget* window_;
+  WebKitWebView* view_;
+  ErrorPages pages_;
+  std::string content_security_policy_;
+  runtime::Clock& clock_;
+  RetryController retry_;
+  CrashGuard crashes_;
+  // The address the error page stands for, and the last one that loaded.
+  std::string failed_address_;
+  std::string last_address_;
+  bool error_page_coming_ = false;
+  bool showing_error_page_ = false;
+  guint timer_ = 0;
+  std::vector<ScopedSignal> signals_;
+};
+
+}  // namespace quillstone::shell

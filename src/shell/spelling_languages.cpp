@@ -1,0 +1,25 @@
+#include "shell/spelling_languages.h"
+
+#include <algorithm>
+
+namespace quillstone::shell {
+
+std::vector<std::string> spelling_languages(const std::vector<std::string>& locale_names,
+                                            const std::function<bool(const std::string&)>& has_dictionary) {
+  std::vector<std::string> languages;
+  for (const std::string& name : locale_names) {
+    std::string language = name.substr(0, name.find_first_of(".@"));
+    if (language.empty() || language == "C" || language == "POSIX" ||
+        std::find(languages.begin(), languages.end(), language) != languages.end() ||
+        !has_dictionary(language)) {
+      continue;
+    }
+    languages.push_back(std::move(language));
+  }
+  if (languages.empty()) {
+    languages.emplace_back(FALLBACK_SPELLING_LANGUAGE);
+  }
+  return languages;
+}
+
+}  // namespace quillstone::shell

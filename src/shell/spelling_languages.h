@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillstone::shell {
+
+// The language the spell checker falls back to when the locale names none
+// that has a dictionary.
+inline constexpr std::string_view FALLBACK_SPELLING_LANGUAGE = "en_US";
+
+// The spell checker's languages for the user's locale names, most preferred
+// first (as the system lists them: "de_DE.UTF-8", "de_DE", "de", "C"): the
+// names without encoding or modifier, without "C" and "POSIX", each once,
+// and only those that `has_dictionary` accepts. English when none is left.
+[[nodiscard]] std::vector<std::string> spelling_languages(
+    const std::vector<std::string>& locale_names,
+    const std::function<bool(const std::string&)>& has_dictionary);
+
+}  // namespace quillstone::shell

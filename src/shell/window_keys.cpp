@@ -1,0 +1,135 @@
+#include "shell/window_keys.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <string>
+
+#include "logging/log.h"
+#include "shell/page_recovery.h"
+#include "shell/zoom.h"
+
+namespace quillstone::shell {
+
+namespace {
+
+Key key_of(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      return Key::R;
+    case GDK_KEY_F5:
+      return Key::F5;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      return Key::Plus;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      return Key::Minus;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+      return Key::Zero;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return Key::Left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return Key::Right;
+    default:
+      return Key::Other;
+  }
+}
+
+std::optional<int> read_zoom(const std::filesystem::path& file) {
+  GString_ text;
+  gsize length = 0;
+  if (!g_file_get_contents(file.c_str(), &text.out(), &length, nullptr)) {
+    return std::nullopt;
+  }
+  return parse_zoom_percent(std::string_view(text.get(), length));
+}
+
+}  // namespace
+
+KeyChord chord_of(const GdkEventKey& event) {
+  GdkModifierType modifiers =
+      static_cast<GdkModifierType>(event.state & gtk_accelerator_get_default_mod_mask());
+  return KeyChord{key_of(event.keyval), (modifiers & GDK_CONTROL_MASK) != 0,
+                  (modifiers & GDK_SHIFT_MASK) != 0, (modifiers & GDK_MOD1_MASK) != 0};
+}
+
+WindowKeys::WindowKeys(GtkWidget* window, WebKitWebView* view, std::filesystem::path zoom_file,
+                       PageRecovery* recovery)
+    : view_(view),
+      zoom_file_(std::move(zoom_file)),
+      recovery_(recovery),
+      zoom_percent_(read_zoom(zoom_file_).value_or(ZOOM_DEFAULT_PERCENT)) {
+  webkit_web_view_set_zoom_level(view, zoom_percent_ / 100.0);
+  // Before the window's own handling, which hands the key to the page.
+  signals_.emplace_back(window, g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), this));
+}
+
+gboolean WindowKeys::on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto& self = *static_cast<WindowKeys*>(data);
+  auto command = command_for_key(chord_of(*event));
+  if (!command) {
+    return FALSE;
+  }
+  self.run(*command);
+  return TRUE;
+}
+
+void WindowKeys::run(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::Reload:
+    case WindowCommand::ReloadBypassingCache: {
+      bool bypass = command == WindowCommand::ReloadBypassingCache;
+      if (recovery_) {
+        recovery_->reload(bypass);
+      } else if (bypass) {
+        webkit_web_view_reload_bypass_cache(view_);
+      } else {
+        webkit_web_view_reload(view_);
+      }
+      break;
+    }
+    case WindowCommand::ZoomIn:
+      set_zoom(zoom_after(zoom_percent_, ZoomChange::In));
+      break;
+    case WindowCommand::ZoomOut:
+      set_zoom(zoom_after(zoom_percent_, ZoomChange::Out));
+      break;
+    case WindowCommand::ZoomReset:
+      set_zoom(zoom_after(zoom_percent_, ZoomChange::Reset));
+      break;
+    case WindowCommand::Back:
+      // The history holds only what the navigation policy let in, and going
+      // back asks it again.
+      if (webkit_web_view_can_go_back(view_)) {
+        webkit_web_view_go_back(view_);
+      }
+      break;
+    case WindowCommand::Forward:
+      if (webkit_web_view_can_go_forward(view_)) {
+        webkit_web_view_go_forward(view_);
+      }
+      break;
+  }
+}
+
+void WindowKeys::set_zoom(int percent) {
+  if (percent == zoom_percent_) {
+    return;
+  }
+  zoom_percent_ = percent;
+  webkit_web_view_set_zoom_level(view_, percent / 100.0);
+  std::string text = format_zoom_percent(percent);
+  GErrorPtr error;
+  if (!g_file_set_contents(zoom_file_.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                           &error.out())) {
+    log::warn("could not remember the zoom level",
+              {{"path", zoom_file_.string()}, {"error", error.get()->message}});
+  }
+}
+
+}  // namespace quillstone::shell

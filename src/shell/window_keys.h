@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/gobject_ptr.h"
+#include "shell/key_bindings.h"
+
+namespace quillstone::shell {
+
+class PageRecovery;
+
+// The keys a window answers itself (reload, zoom, back and forward), with
+// the zoom level remembered in a file. Every other key reaches the page as
+// before. Main thread; lives as long as the window's state.
+class WindowKeys {
+ public:
+  // `zoom_file` holds the remembered zoom; `recovery` may be null.
+  WindowKeys(GtkWidget* window, WebKitWebView* view, std::filesystem::path zoom_file, PageRecovery* recovery);
+  WindowKeys(const WindowKeys&) = delete;
+  WindowKeys& operator=(const WindowKeys&) = delete;
+
+  void run(WindowCommand command);
+
+ private:
+  static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data);
+  void set_zoom(int percent);
+
+  WebKitWebView* view_;
+  std::filesystem::path zoom_file_;
+  PageRecovery* recovery_;
+  int zoom_percent_;
+  std::vector<ScopedSignal> signals_;
+};
+
+// The chord of a key event, as the bindings see it.
+[[nodiscard]] KeyChord chord_of(const GdkEventKey& event);
+
+}  // namespace quillstone::shell

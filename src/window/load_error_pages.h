@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "shell/page_recovery_options.h"
+
+namespace quillstone::window {
+
+// Where the local assets serve the error pages' style.
+inline constexpr const char* LOAD_ERROR_STYLESHEET_PATH = "/load-error.css";
+
+// What the main window says when the calendar cannot be shown, in the
+// product's words; the button goes back to `address`.
+[[nodiscard]] shell::ErrorPage load_error_page(shell::LoadFailure failure, const std::string& address);
+
+// The error pages' style in the product's colours, light and dark.
+[[nodiscard]] const std::string& load_error_stylesheet();
+
+// Both together, as the window shell takes them.
+[[nodiscard]] shell::ErrorPages main_window_error_pages();
+
+}  // namespace quillstone::window

@@ -1,0 +1,221 @@
+"""The window never strands its user: its own page when the service cannot
+be reached, a reload when it can again, recovery from a stopped web
+process, and the keys people expect."""
+
+import fcntl
+import os
+import signal
+import socket
+import ssl
+import threading
+import time
+import unittest
+
+from quillstone_it import page, paths, x11
+from quillstone_it.service import PORT_LOCK, ServiceProcess
+from quillstone_it.testcase import ShellTestCase
+
+UNREACHABLE = "QuillStone can't be reached right now"
+INSECURE = "The connection to QuillStone isn't secure"
+STOPPED = "QuillStone stopped working"
+WEB_CONTENT_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason=crashed$"
+
+
+class CountingTlsServer:
+    """Takes the service's port with a certificate that nobody trusts and
+    counts the connections made to it."""
+
+    def __init__(self):
+        certs = paths.test_certs_dir()
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(os.path.join(certs, "untrusted.pem"), os.path.join(certs, "untrusted.key"))
+        self.connections = 0
+        self.lock = threading.Lock()
+        self.sockets = []
+        self.threads = []
+
+    def start(self):
+        self.port_lock = open(PORT_LOCK, "w")
+        fcntl.flock(self.port_lock, fcntl.LOCK_EX)
+        for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+            try:
+                listener = socket.socket(family, socket.SOCK_STREAM)
+                listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                listener.bind((host, paths.SERVICE_PORT))
+            except OSError:
+                continue
+            listener.listen(16)
+            self.sockets.append(listener)
+            thread = threading.Thread(target=self._serve, args=(listener,), daemon=True)
+            thread.start()
+            self.threads.append(thread)
+        return self
+
+    def _serve(self, listener):
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            with self.lock:
+                self.connections += 1
+            try:
+                with self.context.wrap_socket(connection, server_side=True) as tls:
+                    tls.recv(1)
+            except (OSError, ssl.SSLError):
+                pass
+            finally:
+                connection.close()
+
+    def count(self):
+        with self.lock:
+            return self.connections
+
+    def stop(self):
+        for listener in self.sockets:
+            try:
+                listener.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            listener.close()
+        for thread in self.threads:
+            thread.join(timeout=10)
+        self.port_lock.close()
+
+
+class RecoveryCase(ShellTestCase):
+    def wait_for_calendar(self, since=0, timeout=60):
+        return self.control.wait_for_report(
+            "flag", lambda r: r["page"] == "calendar" and r["frame"] == "top", since=since, timeout=timeout)
+
+    def last_report(self):
+        reports = self.control.reports()
+        return reports[-1]["seq"] if reports else 0
+
+    def last_request(self):
+        requests = self.control.requests()
+        return requests[-1]["seq"] if requests else 0
+
+
+class ServiceDownTest(RecoveryCase):
+    service_options = None
+
+    def test_own_page_while_the_port_is_closed_then_the_service_by_itself(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        text = page.wait_for_text(window, UNREACHABLE)
+        self.assertIn("Try again", text)
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page retried$")
+
+        service = ServiceProcess().start()
+        self.addCleanup(service.stop)
+        self.control = service.control
+        # No action from the test: the retry schedule finds the service.
+        self.wait_for_calendar(timeout=120)
+        self.assertIn("QuillStone", x11.title(window))
+
+    def test_certificate_failure_shows_its_page_and_is_not_retried_on_a_timer(self):
+        server = CountingTlsServer().start()
+        self.addCleanup(server.stop)
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        text = page.wait_for_text(window, INSECURE)
+        self.assertIn("Try again", text)
+        self.assertNotIn("continue", text.lower())
+        self.assertNotIn("proceed", text.lower())
+        made = server.count()
+        self.assertGreaterEqual(made, 1)
+        # Longer than the first three steps of the backoff: a timer would have
+        # tried again by now.
+        time.sleep(15)
+        self.assertEqual(server.count(), made)
+        self.assertEqual(shell.output().count("page retried"), 0)
+
+
+class StoppedWebProcessTest(RecoveryCase):
+    def test_one_stop_reloads_and_a_second_soon_after_shows_the_page(self):
+        shell = self.start_shell()
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+
+        first = page.wait_for_web_process(shell.pid)
+        mark = self.last_report()
+        os.kill(first, signal.SIGKILL)
+        index, _ = shell.wait_for_log(WEB_CONTENT_STOPPED)
+        self.wait_for_calendar(since=mark)
+
+        second = page.wait_for_web_process(shell.pid, other_than=[first])
+        mark = self.last_request()
+        os.kill(second, signal.SIGKILL)
+        shell.wait_for_log(WEB_CONTENT_STOPPED, since=index + 1)
+        text = page.wait_for_text(window, STOPPED)
+        self.assertIn("Reload", text)
+        # The second stop loaded nothing from the service.
+        self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
+
+
+class KeysTest(RecoveryCase):
+    def test_f5_reloads(self):
+        shell = self.start_shell()
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+        mark = self.last_request()
+        page.focus(window, 1190, 810)
+        page.key("F5")
+        self.control.wait_for_request("/calendar", since=mark)
+
+    def page_width(self):
+        return int(self.control.run_in_page("String(window.innerWidth)"))
+
+    def wait_for_width(self, width, what):
+        # 1200 CSS pixels at 100 %; the engine rounds the zoomed width.
+        self.control.wait_until(lambda: abs(self.page_width() - width) <= 2, 30, what)
+
+    def test_zoom_changes_and_survives_a_restart(self):
+        environment = self.new_environment()
+        zoom_file = os.path.join(environment.data_home, "app.quillstone.desktop", "zoom-level")
+        first = self.start_shell(environment)
+        window = first.wait_for_window()
+        self.wait_for_calendar()
+        self.assertEqual(self.page_width(), 1200)
+        page.focus(window, 1190, 810)
+        page.key("ctrl+plus")
+        page.key("ctrl+plus")
+        self.wait_for_width(1000, "the page zoomed to 120 %")
+        first.close_window()
+        self.assertEqual(first.wait(), 0, first.describe())
+        with open(zoom_file) as handle:
+            self.assertEqual(handle.read(), "120\n")
+
+        mark = self.last_report()
+        second = self.start_shell(environment)
+        window = second.wait_for_window()
+        self.wait_for_calendar(since=mark)
+        self.wait_for_width(1000, "the remembered zoom of 120 %")
+        page.focus(window, 1190, 810)
+        page.key("ctrl+0")
+        self.wait_for_width(1200, "the zoom back at 100 %")
+        page.key("ctrl+minus")
+        self.wait_for_width(1333, "the page zoomed to 90 %")
+
+
+
+class ContextMenuTest(RecoveryCase):
+    KEPT = {"copy", "cut", "paste", "delete", "select-all", "spelling-guess", "no-guesses-found",
+            "ignore-spelling", "learn-spelling", "copy-link-address", "copy-image", "save-image", "reload",
+            "input-methods", "unicode", "inspect"}
+
+    def test_a_links_menu_offers_no_way_past_the_policy(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        layout = self.control.wait_for_layout("calendar")
+        x11.click_element(window, layout, "external-https", button=3)
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
+        page.key("Escape")
+        actions = match.group(1).split(",")
+        self.assertIn("copy-link-address", actions)
+        self.assertTrue(set(actions) <= self.KEPT, actions)
+
+
+if __name__ == "__main__":
+    unittest.main()
