@@ -38,10 +38,12 @@ Result<void> DeepLinkService::register_schemes() {
     return make_error("the deep-link service is not initialised");
   }
   const config::ShellConfig& config = app_->config();
-  const char* appimage = std::getenv("APPIMAGE");
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
   const signin::SchemeHandler handler = signin::scheme_handler(
-      executable_, appimage != nullptr ? std::optional<std::string>(appimage) : std::nullopt,
-      config.product_name);
+      executable_, signin::AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")}, config.product_name);
   for (const std::string& scheme : config.deep_link_schemes) {
     Result<void> registered = signin::register_scheme(scheme, handler);
     if (!registered) {

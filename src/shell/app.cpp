@@ -82,7 +82,7 @@ void App::run() {
     std::fflush(stdout);
     _exit(0);
   }
-  follow_desktop_colour_scheme();
+  core_->colour_scheme_bus = follow_desktop_colour_scheme();
 
   // The set-up step runs once, as the loop's first work.
   auto* context = new SetupContext{core_, std::move(core_->setup)};

@@ -41,6 +41,8 @@ class AppCore {
   GObjectPtr<GtkApplication> application;
   // The web context shared by every window, made with the first window.
   GObjectPtr<WebKitWebContext> web_context;
+  // The private bus connection that carries the colour-scheme subscription.
+  GObjectPtr<GDBusConnection> colour_scheme_bus;
   // The set-up step, run once when the event loop is ready.
   std::function<Result<void>(App&)> setup;
 
