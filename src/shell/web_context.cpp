@@ -11,9 +11,11 @@
 
 #include "config/extra_root_ca.h"
 #include "config/service_origin.h"
+#include "logging/log.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
 #include "shell/page_bridge.h"
+#include "shell/sandbox_probe.h"
 #include "url/url.h"
 
 namespace quillstone::shell {
@@ -96,12 +98,40 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
   return FALSE;
 }
 
+// Decides, before the context and so before any web process, whether web
+// content runs in the engine's sandbox.
+bool sandbox_web_content() {
+  const char* variable = g_getenv(DISABLE_SANDBOX_VARIABLE);
+  SandboxDecision decision =
+      decide_sandbox(variable ? std::optional<std::string_view>(variable) : std::nullopt, [] {
+        TimedProbe probe = timed_probe_sandbox();
+        log::debug("web content sandbox probe", {{"elapsed_us", std::to_string(probe.elapsed.count())},
+                                                  {"ok", probe.failure ? "false" : "true"}});
+        return probe.failure;
+      });
+  if (!decision.warning.empty()) {
+    log::warn(decision.warning, {{"reason", decision.reason}, {"remedy", decision.remedy}});
+  }
+  return decision.enabled;
+}
+
+// The web processes load the page bridge from its folder, which the sandbox
+// then shows them read-only.
+void enable_sandbox(WebKitWebContext* context) {
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  std::string bridge = page_bridge_extension_directory();
+  if (g_file_test(bridge.c_str(), G_FILE_TEST_IS_DIR)) {
+    webkit_web_context_add_path_to_sandbox(context, bridge.c_str(), TRUE);
+  }
+}
+
 }  // namespace
 
 Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   if (core.web_context) {
     return core.web_context.get();
   }
+  const bool sandboxed = sandbox_web_content();
   auto data = make_private_folder(g_get_user_data_dir(), core.config.identifier);
   if (!data) {
     return data.error();
@@ -120,6 +150,9 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   core.web_context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* context = core.web_context.get();
+  if (sandboxed) {
+    enable_sandbox(context);
+  }
   webkit_web_context_register_uri_scheme(context, LOCAL_SCHEME, serve_local_asset, &core, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                         LOCAL_SCHEME);
