@@ -14,6 +14,7 @@
 #include "logging/log.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
+#include "shell/extra_root_trust.h"
 #include "shell/page_bridge.h"
 #include "shell/sandbox_probe.h"
 #include "url/url.h"
@@ -58,44 +59,20 @@ void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-// The PEM text split into one certificate each.
-std::vector<GObjectPtr<GTlsCertificate>> extra_roots() {
-  std::vector<GObjectPtr<GTlsCertificate>> roots;
-  constexpr std::string_view END = "-----END CERTIFICATE-----";
-  std::string_view pem = config::EXTRA_ROOT_CA_PEM;
-  for (auto begin = pem.find("-----BEGIN CERTIFICATE-----"); begin != std::string_view::npos;
-       begin = pem.find("-----BEGIN CERTIFICATE-----", begin + 1)) {
-    auto end = pem.find(END, begin);
-    if (end == std::string_view::npos) {
-      break;
-    }
-    std::string one(pem.substr(begin, end + END.size() - begin));
-    if (auto* certificate = g_tls_certificate_new_from_pem(one.c_str(), -1, nullptr)) {
-      roots.push_back(GObjectPtr<GTlsCertificate>::adopt(certificate));
-    }
-  }
-  return roots;
-}
-
 gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate,
                       GTlsCertificateFlags, gpointer) {
-  static const auto roots = extra_roots();
+  static const auto roots = certificates_from_pem(config::EXTRA_ROOT_CA_PEM);
   static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
   auto failing = url::Url::parse(failing_uri);
-  if (roots.empty() || !service || !failing || failing->host_view() != service->host_view()) {
+  if (!service || !failing ||
+      !allowed_by_extra_roots(certificate, failing->host_view(), service->host_view(), roots)) {
     return FALSE;
   }
   std::string host(service->host_view());
-  auto identity = GObjectPtr<GSocketConnectable>::adopt(g_network_address_new(host.c_str(), 443));
-  for (const auto& root : roots) {
-    if (g_tls_certificate_verify(certificate, identity.get(), root.get()) == 0) {
-      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
-                                                        host.c_str());
-      webkit_web_view_load_uri(view, failing_uri);
-      return TRUE;
-    }
-  }
-  return FALSE;
+  webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                    host.c_str());
+  webkit_web_view_load_uri(view, failing_uri);
+  return TRUE;
 }
 
 // Decides, before the context and so before any web process, whether web
