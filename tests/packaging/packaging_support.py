@@ -6,6 +6,7 @@ import pathlib
 import re
 import shutil
 import subprocess
+import tempfile
 
 BUILD_DIR = pathlib.Path(os.environ.get("QUILLSTONE_BUILD_DIR", "build/test")).resolve()
 
@@ -79,12 +80,12 @@ def check_apparmor_profile(test, path, executable):
         (p for p in ("/usr/sbin/apparmor_parser", "/sbin/apparmor_parser") if os.path.exists(p)), None)
     if parser is None:
         return
-    if not pathlib.Path("/etc/apparmor.d/abi/4.0").exists():
-        older = pathlib.Path(path).with_name(f"{PACKAGE}.older")
-        older.write_text(re.sub(r"(?m)^(abi <abi/4\.0>,|\s*userns,)$", "", text), encoding="utf-8")
-        path = older
-    run(parser, "--skip-kernel-load", "--skip-cache", "--quiet", path)
-    run(parser, "--preprocess", path)
+    with tempfile.TemporaryDirectory() as folder:
+        if not pathlib.Path("/etc/apparmor.d/abi/4.0").exists():
+            path = pathlib.Path(folder) / PACKAGE
+            path.write_text(re.sub(r"(?m)^(abi <abi/4\.0>,|\s*userns,)$", "", text), encoding="utf-8")
+        run(parser, "--skip-kernel-load", "--skip-cache", "--quiet", path)
+        run(parser, "--preprocess", path)
 
 
 def validate_desktop_files(test, root):
