@@ -25,6 +25,24 @@ def strip_colour(line):
     return ANSI_ESCAPE.sub("", line)
 
 
+# With QUILLSTONE_IT_LOG_AUDIT=1 every shell logs at trace level with the
+# toolkit's and the engine's debug messages forwarded, and its whole output is
+# searched for secrets when it stops: a sign-in or claim link whose query or
+# fragment was not redacted, or a cookie value.
+LOG_AUDIT = os.environ.get("QUILLSTONE_IT_LOG_AUDIT") == "1"
+REDACTED = "[redacted]"
+_END = r"[^\s'\"<>`\x1b]"
+UNREDACTED_LINK = re.compile(
+    r"(?i)(quillstone(:|%3a)|/auth/desktop/claim|%2fauth%2fdesktop%2fclaim)" + _END + r"*?"
+    r"(\?|#|%3f|%23)(?!" + re.escape(REDACTED) + r")" + _END)
+UNREDACTED_COOKIE = re.compile(r"(?i)cookie:\s*(?!" + re.escape(REDACTED) + r")\S")
+
+
+def secrets_in(text):
+    """The places of the text that show a secret, for a failure message."""
+    return [m.group(0) for regex in (UNREDACTED_LINK, UNREDACTED_COOKIE) for m in regex.finditer(text)]
+
+
 class ShellEnvironment:
     """HOME, the XDG folders and a fake-launcher PATH folder in one temp dir."""
 
@@ -107,6 +125,9 @@ class ShellProcess:
 
     def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None):
         self.environment = environment
+        if LOG_AUDIT:
+            log = "trace"
+            extra_env = {**(extra_env or {}), "G_MESSAGES_DEBUG": "all"}
         self.env = environment.variables(log=log, no_color=no_color, display=display, extra=extra_env)
         self.args = list(args)
         self.process = None
@@ -192,8 +213,14 @@ class ShellProcess:
         """Ends the shell by its process id if a test left it running."""
         if self.process is None:
             return
-        if not self.running():
-            self._close_pipes()
-            return
-        terminate(self.process, grace=10)
+        if self.running():
+            terminate(self.process, grace=10)
         self._close_pipes()
+        if LOG_AUDIT:
+            self.assert_no_secrets()
+
+    def assert_no_secrets(self):
+        text = "\n".join(self.stdout.snapshot()) + "\n" + self.error_output()
+        found = secrets_in(text)
+        if found:
+            raise AssertionError(f"secrets in the shell's output: {found[:5]}")
