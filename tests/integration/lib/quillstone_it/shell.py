@@ -123,18 +123,20 @@ class _LineCollector:
 class ShellProcess:
     """One run of quillstone-desktop. Output is collected line by line."""
 
-    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None):
+    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None, wrapper=()):
         self.environment = environment
         if LOG_AUDIT:
             log = "trace"
             extra_env = {**(extra_env or {}), "G_MESSAGES_DEBUG": "all"}
         self.env = environment.variables(log=log, no_color=no_color, display=display, extra=extra_env)
         self.args = list(args)
+        # A program that sets the scene and then executes the shell in its place.
+        self.wrapper = list(wrapper)
         self.process = None
         self.window = None
 
     def start(self):
-        self.process = subprocess.Popen([paths.shell_binary()] + self.args, env=self.env,
+        self.process = subprocess.Popen(self.wrapper + [paths.shell_binary()] + self.args, env=self.env,
                                         cwd=self.environment.home, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.stdout = _LineCollector(self.process.stdout)
