@@ -36,8 +36,8 @@ void on_connected(GObject*, GAsyncResult* result, gpointer data) {
   g_dbus_connection_set_exit_on_close(connection, FALSE);
   const gchar* uris[] = {uri.get(), nullptr};
   g_dbus_connection_call(connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, on_shown, nullptr);
+                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, on_shown, nullptr);
 }
 
 }  // namespace

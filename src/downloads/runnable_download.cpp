@@ -83,15 +83,16 @@ bool guess_is_runnable(const char* name, const guchar* data, gsize size) {
 
 }  // namespace
 
-bool is_runnable_content_type(std::string_view content_type) { return runnable(std::string(content_type).c_str()); }
+bool is_runnable_content_type(std::string_view content_type) {
+  return runnable(std::string(content_type).c_str());
+}
 
 bool could_run_as_program(std::string_view file_name, std::string_view head) {
   const std::string name(file_name);
   const auto* data = reinterpret_cast<const guchar*>(head.data());
   // A name and bytes that disagree are judged by each alone as well, so a
   // program cannot pass for a document by its name, nor a script by its bytes.
-  return guess_is_runnable(name.c_str(), data, head.size()) ||
-         guess_is_runnable(name.c_str(), nullptr, 0) ||
+  return guess_is_runnable(name.c_str(), data, head.size()) || guess_is_runnable(name.c_str(), nullptr, 0) ||
          (!head.empty() && guess_is_runnable(nullptr, data, head.size()));
 }
 

@@ -77,7 +77,8 @@ std::string redact_cookie_headers(std::string_view text) {
   const std::string folded = lower(text);
   std::string out;
   std::size_t copied = 0;
-  for (std::size_t at = folded.find("cookie:"); at != std::string::npos; at = folded.find("cookie:", at + 1)) {
+  for (std::size_t at = folded.find("cookie:"); at != std::string::npos;
+       at = folded.find("cookie:", at + 1)) {
     std::size_t value = at + 7;
     if (value < copied) {
       continue;

@@ -43,7 +43,8 @@ Result<void> DeepLinkService::register_schemes() {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
   };
   const signin::SchemeHandler handler = signin::scheme_handler(
-      executable_, signin::AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")}, config.product_name);
+      executable_, signin::AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")},
+      config.product_name);
   for (const std::string& scheme : config.deep_link_schemes) {
     Result<void> registered = signin::register_scheme(scheme, handler);
     if (!registered) {

@@ -21,7 +21,8 @@ std::vector<GObjectPtr<GTlsCertificate>> certificates_from_pem(std::string_view 
   return certificates;
 }
 
-bool allowed_by_extra_roots(GTlsCertificate* certificate, std::string_view host, std::string_view service_host,
+bool allowed_by_extra_roots(GTlsCertificate* certificate, std::string_view host,
+                            std::string_view service_host,
                             const std::vector<GObjectPtr<GTlsCertificate>>& roots) {
   if (!certificate || roots.empty() || service_host.empty() || host != service_host) {
     return false;

@@ -17,7 +17,7 @@ inline constexpr const char* DISABLE_SANDBOX_VARIABLE = "QUILLSTONE_DISABLE_SAND
 // Why the sandbox could not start.
 struct SandboxProbeFailure {
   enum class Kind {
-    MissingProgram,  // bwrap or xdg-dbus-proxy is not installed where the engine looks
+    MissingProgram,   // bwrap or xdg-dbus-proxy is not installed where the engine looks
     NamespaceDenied,  // the kernel or a security module refused the namespaces
     Other,            // bwrap failed for another reason
   };
@@ -31,7 +31,7 @@ using SandboxProbe = std::function<std::optional<SandboxProbeFailure>()>;
 // The failure that bwrap's exit status and error text describe; none when it
 // exited with status 0.
 [[nodiscard]] std::optional<SandboxProbeFailure> probe_failure_from_exit(int exit_status,
-                                                                        std::string_view error_text);
+                                                                         std::string_view error_text);
 
 // The decision and the one warning that goes with it, if any.
 struct SandboxDecision {

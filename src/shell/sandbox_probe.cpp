@@ -16,10 +16,26 @@ std::optional<SandboxProbeFailure> probe_sandbox() {
     }
   }
   // Only what `true` needs to run is mounted; the namespaces are the point.
-  const char* argv[] = {BWRAP_PATH,   "--unshare-pid", "--unshare-net",  "--unshare-uts", "--unshare-ipc",
-                        "--die-with-parent", "--ro-bind", "/usr",        "/usr",          "--ro-bind-try",
-                        "/lib",       "/lib",          "--ro-bind-try",  "/lib64",        "/lib64",
-                        "--ro-bind-try", "/bin",       "/bin",           "--",            "/usr/bin/true",
+  const char* argv[] = {BWRAP_PATH,
+                        "--unshare-pid",
+                        "--unshare-net",
+                        "--unshare-uts",
+                        "--unshare-ipc",
+                        "--die-with-parent",
+                        "--ro-bind",
+                        "/usr",
+                        "/usr",
+                        "--ro-bind-try",
+                        "/lib",
+                        "/lib",
+                        "--ro-bind-try",
+                        "/lib64",
+                        "/lib64",
+                        "--ro-bind-try",
+                        "/bin",
+                        "/bin",
+                        "--",
+                        "/usr/bin/true",
                         nullptr};
   GString_ errors;
   int status = 0;

@@ -83,7 +83,7 @@ bool sandbox_web_content() {
       decide_sandbox(variable ? std::optional<std::string_view>(variable) : std::nullopt, [] {
         TimedProbe probe = timed_probe_sandbox();
         log::debug("web content sandbox probe", {{"elapsed_us", std::to_string(probe.elapsed.count())},
-                                                  {"ok", probe.failure ? "false" : "true"}});
+                                                 {"ok", probe.failure ? "false" : "true"}});
         return probe.failure;
       });
   if (!decision.warning.empty()) {

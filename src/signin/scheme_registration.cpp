@@ -138,7 +138,7 @@ std::optional<std::string> home_directory() {
 }  // namespace
 
 std::optional<std::string> own_appimage(const std::filesystem::path& running_executable,
-                                       const AppImageEnvironment& environment) {
+                                        const AppImageEnvironment& environment) {
   if (!environment.appimage || environment.appimage->empty() || !environment.appdir ||
       environment.appdir->empty()) {
     return std::nullopt;

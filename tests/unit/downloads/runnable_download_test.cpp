@@ -9,7 +9,9 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string ELF = "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0"s;
+const std::string ELF =
+    "\x7f"
+    "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0"s;
 const std::string PE = "MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0"s + std::string(44, '\0') + "\x80\0\0\0"s;
 const std::string PDF = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"s;
 const std::string PNG = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s;

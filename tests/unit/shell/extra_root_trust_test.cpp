@@ -49,7 +49,8 @@ TEST(ExtraRootTrust, AllowsOnlyTheServiceHostsOwnChain) {
     EXPECT_EQ(allowed_by_extra_roots(certificate.get(), row.host, "calendar.example", roots), row.allowed);
   }
   // Without extra roots nothing is allowed.
-  EXPECT_FALSE(allowed_by_extra_roots(fixture("service.pem").get(), "calendar.example", "calendar.example", {}));
+  EXPECT_FALSE(
+      allowed_by_extra_roots(fixture("service.pem").get(), "calendar.example", "calendar.example", {}));
 }
 
 TEST(ExtraRootTrust, ReadsEveryCertificateOfABundle) {

@@ -30,7 +30,8 @@ const SettingCase SETTING_CASES[] = {
 TEST(PortalSettingChanged, ReadsOnlyThePortalsSignature) {
   for (const SettingCase& row : SETTING_CASES) {
     SCOPED_TRACE(row.name);
-    GVariant* parameters = g_variant_ref_sink(g_variant_parse(nullptr, row.parameters, nullptr, nullptr, nullptr));
+    GVariant* parameters =
+        g_variant_ref_sink(g_variant_parse(nullptr, row.parameters, nullptr, nullptr, nullptr));
     ASSERT_NE(parameters, nullptr);
     GVariant* value = colour_scheme_of_setting_changed(parameters);
     EXPECT_EQ(value ? prefers_dark(value) : std::nullopt, row.dark);

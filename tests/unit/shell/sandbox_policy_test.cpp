@@ -70,9 +70,10 @@ const ExitCase EXIT_CASES[] = {
     {"success", 0, "", std::nullopt, ""},
     {"restricted by a security module", 1, "bwrap: setting up uid map: Permission denied\n",
      Kind::NamespaceDenied, "bwrap: setting up uid map: Permission denied"},
-    {"user namespaces switched off", 1, "bwrap: No permissions to creating new namespace, likely because ...\n"
-     "bwrap: Creating new namespace failed: No space left on device\n", Kind::NamespaceDenied,
-     "bwrap: No permissions to creating new namespace, likely because ..."},
+    {"user namespaces switched off", 1,
+     "bwrap: No permissions to creating new namespace, likely because ...\n"
+     "bwrap: Creating new namespace failed: No space left on device\n",
+     Kind::NamespaceDenied, "bwrap: No permissions to creating new namespace, likely because ..."},
     {"mount refused", 1, "bwrap: Failed to make / slave: Operation not permitted\n", Kind::NamespaceDenied,
      "bwrap: Failed to make / slave: Operation not permitted"},
     {"other error", 1, "bwrap: execvp /usr/bin/true: No such file or directory\n", Kind::Other,

@@ -254,7 +254,8 @@ const AppImageCase APPIMAGE_CASES[] = {
      std::nullopt},
     {"relative appdir", "/tmp/.mount_q1/usr/bin/quillstone-desktop", "/home/me/Q.AppImage", "tmp/.mount_q1",
      std::nullopt},
-    {"no appimage", "/tmp/.mount_q1/usr/bin/quillstone-desktop", std::nullopt, "/tmp/.mount_q1", std::nullopt},
+    {"no appimage", "/tmp/.mount_q1/usr/bin/quillstone-desktop", std::nullopt, "/tmp/.mount_q1",
+     std::nullopt},
     {"appdir is the executable", "/tmp/.mount_q1", "/home/me/Q.AppImage", "/tmp/.mount_q1", std::nullopt},
 };
 
