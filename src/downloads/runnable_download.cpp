@@ -62,9 +62,18 @@ std::string type_of(const char* mime) {
   return out;
 }
 
+// Data that the system's type tree files under scripts (JSON derives from
+// JavaScript, which derives from executables), and that no handler runs.
+constexpr auto DATA_TYPES = std::to_array<const char*>({"application/json"});
+
 bool runnable(const gchar* content_type) {
   if (!content_type) {
     return false;
+  }
+  for (const char* mime : DATA_TYPES) {
+    if (g_content_type_is_a(content_type, type_of(mime).c_str())) {
+      return false;
+    }
   }
   for (const char* mime : RUNNABLE_TYPES) {
     if (g_content_type_is_a(content_type, type_of(mime).c_str())) {

@@ -42,7 +42,8 @@ const DownloadCase DOWNLOAD_CASES[] = {
     {"debian package", "tool.deb", "!<arch>\ndebian-binary   "s, true},
     {"rpm package", "tool.rpm", "\xed\xab\xee\xdb"s, true},
     {"flatpak reference", "app.flatpakref", "[Flatpak Ref]\nName=x\n", true},
-    {"batch file", "run.bat", "@echo off\n", true},
+    {"perl script", "tool.pl", "#!/usr/bin/perl\nprint 1;\n", true},
+    {"android package", "app.apk", ZIP, true},
     // opened: documents, images, archives, calendars
     {"pdf", "report.pdf", PDF, false},
     {"png", "photo.png", PNG, false},
@@ -52,6 +53,7 @@ const DownloadCase DOWNLOAD_CASES[] = {
     {"tar archive", "backup.tar.gz", "\x1f\x8b\x08\0"s, false},
     {"calendar", "meeting.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", false},
     {"csv", "table.csv", "a,b\n1,2\n", false},
+    {"json data, a kin of scripts in the type tree", "export.json", "{\"a\": 1}\n", false},
     {"empty file", "empty.txt", "", false},
 };
 
@@ -65,6 +67,10 @@ TEST(RunnableDownload, KeepsWhatCouldRunAndOpensDocuments) {
 TEST(RunnableDownload, TypesDerivedFromRunnableOnesAreRunnable) {
   EXPECT_TRUE(is_runnable_content_type("application/x-shellscript"));
   EXPECT_TRUE(is_runnable_content_type("application/x-desktop"));
+  // Not in the table, derived from types that are.
+  EXPECT_TRUE(is_runnable_content_type("application/x-awk"));
+  EXPECT_TRUE(is_runnable_content_type("application/vnd.android.package-archive"));
+  EXPECT_FALSE(is_runnable_content_type("application/geo+json"));
   EXPECT_FALSE(is_runnable_content_type("application/pdf"));
   EXPECT_FALSE(is_runnable_content_type("text/plain"));
   EXPECT_FALSE(is_runnable_content_type("text/calendar"));
