@@ -38,9 +38,9 @@ UNREDACTED_LINK = re.compile(
 UNREDACTED_COOKIE = re.compile(r"(?i)cookie:\s*(?!" + re.escape(REDACTED) + r")\S")
 
 
-def secrets_in(text):
-    """The places of the text that show a secret, for a failure message."""
-    return [m.group(0) for regex in (UNREDACTED_LINK, UNREDACTED_COOKIE) for m in regex.finditer(text)]
+def secrets_in(lines):
+    """The lines that show a secret, for a failure message."""
+    return [line[:400] for line in lines if UNREDACTED_LINK.search(line) or UNREDACTED_COOKIE.search(line)]
 
 
 class ShellEnvironment:
@@ -222,7 +222,7 @@ class ShellProcess:
             self.assert_no_secrets()
 
     def assert_no_secrets(self):
-        text = "\n".join(self.stdout.snapshot()) + "\n" + self.error_output()
-        found = secrets_in(text)
+        found = [("stdout", line) for line in secrets_in(self.stdout.snapshot())]
+        found += [("stderr", line) for line in secrets_in(self.stderr.snapshot())]
         if found:
             raise AssertionError(f"secrets in the shell's output: {found[:5]}")
