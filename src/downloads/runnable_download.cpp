@@ -107,7 +107,7 @@ bool could_run_as_program(std::string_view file_name, std::string_view head) {
 
 bool saved_file_could_run_as_program(const std::filesystem::path& path) {
   // The system's sniffing looks at no more than this.
-  constexpr std::size_t HEAD = 16 * 1024;
+  constexpr std::size_t HEAD = 16U * 1024U;
   std::string head(HEAD, '\0');
   std::ifstream file(path, std::ios::binary);
   file.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -8,8 +8,8 @@ namespace quillstone::shell {
 namespace {
 
 struct SettingCase {
-  const char* name;
-  const char* parameters;  // GVariant text, with its type
+  const char* name = "";
+  const char* parameters = "";  // GVariant text, with its type
   std::optional<bool> dark;
 };
 

@@ -11,13 +11,13 @@ namespace {
 using Kind = SandboxProbeFailure::Kind;
 
 struct DecisionCase {
-  const char* name;
+  const char* name = "";
   std::optional<std::string_view> variable;
   std::optional<SandboxProbeFailure> probe;  // what the probe finds
-  bool enabled;
-  bool probed;
-  const char* warning;  // empty: no warning
-  const char* remedy_part;
+  bool enabled = false;
+  bool probed = false;
+  const char* warning = "";  // empty: no warning
+  const char* remedy_part = "";
 };
 
 const DecisionCase DECISION_CASES[] = {
@@ -58,11 +58,11 @@ TEST(SandboxDecision, FollowsTheVariableAndTheProbe) {
 }
 
 struct ExitCase {
-  const char* name;
-  int status;
-  const char* errors;
+  const char* name = "";
+  int status = 0;
+  const char* errors = "";
   std::optional<Kind> kind;  // none: the probe passed
-  const char* detail;
+  const char* detail = "";
 };
 
 // What bwrap prints where namespaces are refused, and otherwise.

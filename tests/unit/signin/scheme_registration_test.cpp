@@ -230,8 +230,8 @@ TEST(SchemeHandler, NamesTheEntryAfterTheRunningExecutable) {
 }
 
 struct AppImageCase {
-  const char* name;
-  const char* executable;
+  const char* name = "";
+  const char* executable = "";
   std::optional<std::string> appimage;
   std::optional<std::string> appdir;
   std::optional<std::string> expected;
