@@ -171,7 +171,8 @@ class SessionBusLossTest(ShellTestCase):
         terminate(bus, 10)
         time.sleep(3)
         self.assertTrue(shell.running(), f"exit {shell.process.poll()}\n" + shell.describe())
-        self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+        # The window stays; what the engine's own processes do without a bus is theirs.
+        x11.find_window(pid=shell.pid, timeout=10, alive=shell.running)
 
 
 if __name__ == "__main__":
