@@ -1,6 +1,6 @@
 # A throwaway certificate authority for the test service on loopback, made
-# once per build tree. The product trusts it only because the test build
-# passes it as QUILLSTONE_EXTRA_ROOT_CA.
+# once per build tree. The product trusts it only in a build for a loopback
+# origin that names no extra root of its own.
 set(QUILLSTONE_TEST_CERTS_DIR "${CMAKE_BINARY_DIR}/test-certs")
 if(NOT EXISTS "${QUILLSTONE_TEST_CERTS_DIR}/server.pem")
   find_program(OPENSSL openssl REQUIRED)
@@ -22,6 +22,8 @@ if(NOT EXISTS "${QUILLSTONE_TEST_CERTS_DIR}/server.pem")
     endif()
   endforeach()
 endif()
-if(QUILLSTONE_EXTRA_ROOT_CA STREQUAL "")
-  set(QUILLSTONE_EXTRA_ROOT_CA "${QUILLSTONE_TEST_CERTS_DIR}/ca.pem" CACHE FILEPATH "" FORCE)
+# A plain variable, never the cache: the choice lasts for this configuration
+# only, so a later one for another origin or without the tests cannot inherit it.
+if(QUILLSTONE_EXTRA_ROOT_CA STREQUAL "" AND quillstone_loopback_origin)
+  set(QUILLSTONE_EXTRA_ROOT_CA "${QUILLSTONE_TEST_CERTS_DIR}/ca.pem")
 endif()

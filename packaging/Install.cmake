@@ -28,3 +28,14 @@ foreach(icon "32x32:32x32.png" "128x128:128x128.png" "256x256:128x128@2x.png")
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps"
           RENAME "${QUILLSTONE_APP_ID}.png")
 endforeach()
+
+# The AppArmor profile that lets the web content sandbox start where AppArmor
+# restricts user namespaces; the Debian package's scripts load it where needed.
+install(CODE "
+  set(QUILLSTONE_PROFILE_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/apparmor/quillstone-desktop.in\")
+  set(QUILLSTONE_PROFILE_OUTPUT \"${CMAKE_BINARY_DIR}/packaging/apparmor/quillstone-desktop\")
+  set(QUILLSTONE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/WriteAppArmorProfile.cmake\")
+")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/apparmor/quillstone-desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/quillstone-desktop/apparmor")

@@ -22,6 +22,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://app.quillstone.app")
 # The shell runs these desktop tools to become the handler of its link scheme
 # and to open links and downloads; without them it still runs, with a warning.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, xdg-utils, hunspell-en-us | hunspell-dictionary")
+# The web content sandbox: the engine runs both by absolute path. They come
+# before the dependencies computed from the shared libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "bubblewrap, xdg-dbus-proxy")
+# Load and unload the AppArmor profile, where AppArmor runs.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "downloads/file_manager.h"
+#include "downloads/runnable_download.h"
 #include "logging/log.h"
 #include "services/opener.h"
 #include "shell/user_dirs.h"
@@ -38,6 +40,13 @@ bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
     return true;
   }
   std::string shown = text::path_text(*path);
+  // The page chose the file: one that could run is kept, never handed to a
+  // handler that might run it, and shown to the user instead.
+  if (saved_file_could_run_as_program(*path)) {
+    log::info("kept a download that could run as a program", {{"path", shown}});
+    show_in_file_manager(*path);
+    return true;
+  }
   Result<void> opened = app.service<services::Opener>().open(shown);
   if (!opened) {
     log::warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});

@@ -10,7 +10,8 @@ namespace quillstone::downloads {
 // download event. A requested download is saved into the user's Downloads
 // folder under a free name (allow) or cancelled when no folder is known
 // (deny); a finished one releases its reservation and, on success, opens the
-// file. Finished events are always answered with allow.
+// file, unless it could run as a program: that one is only shown in the file
+// manager. Finished events are always answered with allow.
 [[nodiscard]] bool handle_download(const shell::AppHandle& app, PendingDownloads& pending,
                                    shell::DownloadEvent& event);
 

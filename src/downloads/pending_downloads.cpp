@@ -24,10 +24,12 @@ std::optional<std::filesystem::path> PendingDownloads::release(std::string_view 
   }
   std::deque<std::filesystem::path>& queue = entry->second;
   // Two downloads of one URL may finish in either order; the one that
-  // finished is known by where it was saved.
+  // finished is known by where it was saved. An event that names no queued
+  // path (a refused download has no destination) releases nothing: any
+  // reservation left under the URL belongs to a download still running.
   auto taken = std::find(queue.begin(), queue.end(), saved_to);
   if (taken == queue.end()) {
-    taken = queue.begin();
+    return std::nullopt;
   }
   std::filesystem::path path = std::move(*taken);
   queue.erase(taken);

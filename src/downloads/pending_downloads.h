@@ -28,8 +28,8 @@ class PendingDownloads {
                                               std::string_view suggested_name);
 
   // Releases the reservation of a finished download of `url`: the queued path
-  // equal to `saved_to` (where that download was really saved), or else the
-  // oldest one. Nothing when the URL has no reservation.
+  // equal to `saved_to` (where that download was really saved). Nothing when
+  // no path queued under the URL is equal to it.
   [[nodiscard]] std::optional<std::filesystem::path> release(std::string_view url,
                                                              const std::filesystem::path& saved_to);
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "logging/redact.h"
 #include "text/utf8.h"
 
 namespace quillstone::log {
@@ -83,8 +84,10 @@ void event(Level level, std::string_view target, std::string_view message, Field
   if (!logger || !logger->filter.allows(level, target)) {
     return;
   }
-  std::string line =
-      format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours);
+  // Redacted as a whole, so no message, field or forwarded text of any level
+  // can carry a sign-in code or a cookie out.
+  std::string line = redact_secrets(
+      format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours));
   std::lock_guard lock(logger->write_mutex);
   write_all(line);
 }

@@ -28,10 +28,13 @@ Result<void> DeepLinkService::register_schemes() {
     return make_error("the deep-link service is not initialised");
   }
   const config::ShellConfig& config = app_->config();
-  const char* appimage = std::getenv("APPIMAGE");
-  const SchemeHandler handler =
-      scheme_handler(executable_, appimage != nullptr ? std::optional<std::string>(appimage) : std::nullopt,
-                     config.product_name);
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const SchemeHandler handler = scheme_handler(
+      executable_, AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")},
+      config.product_name);
   for (const std::string& scheme : config.deep_link_schemes) {
     Result<void> registered = register_scheme(scheme, handler);
     if (!registered) {

@@ -14,11 +14,32 @@
 
 namespace quillstone::services {
 
+std::optional<std::string> own_appimage(const std::filesystem::path& running_executable,
+                                        const AppImageEnvironment& environment) {
+  if (!environment.appimage || environment.appimage->empty() || !environment.appdir ||
+      environment.appdir->empty()) {
+    return std::nullopt;
+  }
+  const std::filesystem::path appdir = std::filesystem::path(*environment.appdir).lexically_normal();
+  const std::filesystem::path executable = running_executable.lexically_normal();
+  if (!appdir.is_absolute() || !executable.is_absolute()) {
+    return std::nullopt;
+  }
+  // Inside means below the folder, compared component by component, so
+  // "/tmp/.mount_ab" does not contain "/tmp/.mount_abc/...".
+  const std::filesystem::path relative = executable.lexically_relative(appdir);
+  if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") {
+    return std::nullopt;
+  }
+  return environment.appimage;
+}
+
 SchemeHandler scheme_handler(const std::filesystem::path& running_executable,
-                             const std::optional<std::string>& appimage, std::string_view product_name) {
+                             const AppImageEnvironment& environment, std::string_view product_name) {
   SchemeHandler handler;
   const std::string file_name = text::path_text(running_executable.filename());
   handler.file_name = file_name + "-handler.desktop";
+  const std::optional<std::string> appimage = own_appimage(running_executable, environment);
   handler.executable = appimage ? *appimage : text::path_text(running_executable);
   handler.name = product_name.empty() ? handler.file_name : std::string(product_name);
   return handler;

@@ -18,11 +18,25 @@ struct SchemeHandler {
   std::string name;        // Name=
 };
 
+// What the AppImage runtime tells a program it starts: the image (APPIMAGE)
+// and the folder it is mounted on (APPDIR). Children inherit both, so they
+// may describe another program's image.
+struct AppImageEnvironment {
+  std::optional<std::string> appimage;
+  std::optional<std::string> appdir;
+};
+
+// The image to launch instead of the running executable: APPIMAGE, only when
+// the executable lies inside that image's APPDIR. Otherwise none, so a shell
+// started by some other AppImage program never registers that program.
+[[nodiscard]] std::optional<std::string> own_appimage(const std::filesystem::path& running_executable,
+                                                      const AppImageEnvironment& environment);
+
 // The handler for a running executable: launched through the AppImage when
-// the shell runs from one, named after the product (or the file name when
-// there is none).
+// the shell runs from its own (see own_appimage), named after the product (or
+// the file name when there is none).
 [[nodiscard]] SchemeHandler scheme_handler(const std::filesystem::path& running_executable,
-                                           const std::optional<std::string>& appimage,
+                                           const AppImageEnvironment& environment,
                                            std::string_view product_name);
 
 // The user's data home: XDG_DATA_HOME when it is absolute, otherwise

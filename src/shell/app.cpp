@@ -42,6 +42,20 @@ gboolean run_setup(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The toolkit, the engine and the application object share one session-bus
+// connection, which by default ends the process when the bus goes away. The
+// window does not need the bus to go on showing the calendar: the shared
+// connection is told to stay, and kept alive with the application so that a
+// later user does not get a new one that ends the process.
+void keep_running_without_the_session_bus(GtkApplication* application) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) {
+    return;
+  }
+  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  g_object_set_data_full(G_OBJECT(application), "quillstone-session-bus", bus, g_object_unref);
+}
+
 }  // namespace
 
 AppBuilder::AppBuilder() = default;
@@ -76,6 +90,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
   }
   g_signal_connect(core->application.get(), "window-removed", G_CALLBACK(end_when_last_window_closes),
                    nullptr);
+  keep_running_without_the_session_bus(core->application.get());
 
   App app(core);
   auto arguments = process_arguments();
@@ -97,7 +112,7 @@ void App::run() {
     std::fflush(stdout);
     _exit(0);
   }
-  follow_desktop_colour_scheme();
+  core_->colour_scheme_bus = follow_desktop_colour_scheme();
 
   // The set-up step runs once, as the loop's first work.
   g_idle_add_full(G_PRIORITY_HIGH, run_setup,

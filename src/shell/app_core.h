@@ -50,6 +50,8 @@ class AppCore {
   // pages), served the same way; a deque, so that an asset being served
   // stays where it is when another is added. Main thread only.
   std::deque<config::LocalAsset> window_assets;
+  // The private bus connection that carries the colour-scheme subscription.
+  GObjectPtr<GDBusConnection> colour_scheme_bus;
   // The set-up step, run once when the event loop is ready.
   std::function<Result<void>(App&)> setup;
 

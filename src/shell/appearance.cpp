@@ -22,16 +22,13 @@ std::optional<RendererDefaults>& applied_defaults() {
   return decided;
 }
 
-// The portal's color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
 void apply_colour_scheme(GVariant* value) {
-  if (!g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
-    return;
-  }
+  std::optional<bool> dark = prefers_dark(value);
   GtkSettings* settings = gtk_settings_get_default();
-  if (!settings) {
+  if (!dark || !settings) {
     return;
   }
-  g_object_set(settings, "gtk-application-prefer-dark-theme", g_variant_get_uint32(value) == 1, nullptr);
+  g_object_set(settings, "gtk-application-prefer-dark-theme", *dark, nullptr);
 }
 
 void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
@@ -48,13 +45,27 @@ void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
 
 void on_settings_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
-  const gchar* name_space = nullptr;
-  const gchar* key = nullptr;
-  GVariantPtr value;
-  g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value.out());
-  if (g_str_equal(name_space, "org.freedesktop.appearance") && g_str_equal(key, "color-scheme")) {
+  GVariantPtr value = GVariantPtr::adopt(colour_scheme_of_setting_changed(parameters));
+  if (value) {
     apply_colour_scheme(value.get());
   }
+}
+
+// A connection of our own that stays closed when the bus goes away, instead
+// of the shared one, which ends the process then.
+GObjectPtr<GDBusConnection> private_session_bus() {
+  GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!address) {
+    return {};
+  }
+  auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+  auto connection = GObjectPtr<GDBusConnection>::adopt(
+      g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, nullptr));
+  if (connection) {
+    g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
+  }
+  return connection;
 }
 
 }  // namespace
@@ -94,11 +105,36 @@ void log_renderer_defaults() {
   }
 }
 
-void follow_desktop_colour_scheme() {
-  GErrorPtr error;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error.out());
+std::optional<bool> prefers_dark(GVariant* value) {
+  // The portal's color-scheme: 0 no preference, 1 prefer dark, 2 prefer light.
+  if (!value || !g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) {
+    return std::nullopt;
+  }
+  return g_variant_get_uint32(value) == 1;
+}
+
+GVariant* colour_scheme_of_setting_changed(GVariant* parameters) {
+  // Any peer on the bus can send a signal with this name; read it only in
+  // the portal's own signature.
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) {
+    return nullptr;
+  }
+  const gchar* name_space = nullptr;
+  const gchar* key = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
+  if (g_str_equal(name_space, "org.freedesktop.appearance") && g_str_equal(key, "color-scheme")) {
+    return value;
+  }
+  g_variant_unref(value);
+  return nullptr;
+}
+
+GObjectPtr<GDBusConnection> follow_desktop_colour_scheme() {
+  GObjectPtr<GDBusConnection> connection = private_session_bus();
+  GDBusConnection* bus = connection.get();
   if (!bus) {
-    return;
+    return {};
   }
   g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                          "org.freedesktop.portal.Settings", "ReadOne",
@@ -108,8 +144,8 @@ void follow_desktop_colour_scheme() {
   g_dbus_connection_signal_subscribe(bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Settings",
                                      "SettingChanged", "/org/freedesktop/portal/desktop", nullptr,
                                      G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr, nullptr);
-  // The connection is the process's shared session bus; it stays for the
-  // life of the process, as the subscription does.
+  // The subscription lives as long as the connection, which the caller keeps.
+  return connection;
 }
 
 }  // namespace quillstone::shell

@@ -44,6 +44,14 @@ GLogWriterOutput write_to_logger(GLogLevelFlags flags, const GLogField* fields, 
 
 }  // namespace
 
-void forward_glib_messages() { g_log_set_writer_func(write_to_logger, nullptr, nullptr); }
+void forward_glib_messages() {
+  // Every message of this process, debug ones included, reaches the logger,
+  // whose lines are redacted. The variable only switches on GLib's own
+  // writer, which the engine's helper processes use: their lines would reach
+  // the same output unredacted (request addresses with sign-in codes), so
+  // they do not inherit it.
+  g_unsetenv("G_MESSAGES_DEBUG");
+  g_log_set_writer_func(write_to_logger, nullptr, nullptr);
+}
 
 }  // namespace quillstone::shell

@@ -12,10 +12,13 @@
 #include "config/extra_root_ca.h"
 #include "config/service_origin.h"
 #include "runtime/precondition.h"
+#include "logging/log.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
+#include "shell/extra_root_trust.h"
 #include "shell/page_bridge.h"
 #include "shell/spelling_languages.h"
+#include "shell/sandbox_probe.h"
 #include "url/url.h"
 
 namespace quillstone::shell {
@@ -66,44 +69,47 @@ void serve_local_asset(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-// The PEM text split into one certificate each.
-std::vector<GObjectPtr<GTlsCertificate>> extra_roots() {
-  std::vector<GObjectPtr<GTlsCertificate>> roots;
-  constexpr std::string_view END = "-----END CERTIFICATE-----";
-  std::string_view pem = config::EXTRA_ROOT_CA_PEM;
-  for (auto begin = pem.find("-----BEGIN CERTIFICATE-----"); begin != std::string_view::npos;
-       begin = pem.find("-----BEGIN CERTIFICATE-----", begin + 1)) {
-    auto end = pem.find(END, begin);
-    if (end == std::string_view::npos) {
-      break;
-    }
-    std::string one(pem.substr(begin, end + END.size() - begin));
-    if (auto* certificate = g_tls_certificate_new_from_pem(one.c_str(), -1, nullptr)) {
-      roots.push_back(GObjectPtr<GTlsCertificate>::adopt(certificate));
-    }
-  }
-  return roots;
-}
-
 gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate,
                       GTlsCertificateFlags, gpointer) {
-  static const auto roots = extra_roots();
+  static const auto roots = certificates_from_pem(config::EXTRA_ROOT_CA_PEM);
   static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
   auto failing = url::Url::parse(failing_uri);
-  if (roots.empty() || !service || !failing || failing->host_view() != service->host_view()) {
+  if (!service || !failing ||
+      !allowed_by_extra_roots(certificate, failing->host_view(), service->host_view(), roots)) {
     return FALSE;
   }
   std::string host(service->host_view());
-  auto identity = GObjectPtr<GSocketConnectable>::adopt(g_network_address_new(host.c_str(), 443));
-  for (const auto& root : roots) {
-    if (g_tls_certificate_verify(certificate, identity.get(), root.get()) == 0) {
-      webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
-                                                        host.c_str());
-      webkit_web_view_load_uri(view, failing_uri);
-      return TRUE;
-    }
+  webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                    host.c_str());
+  webkit_web_view_load_uri(view, failing_uri);
+  return TRUE;
+}
+
+// Decides, before the context and so before any web process, whether web
+// content runs in the engine's sandbox.
+bool sandbox_web_content() {
+  const char* variable = g_getenv(DISABLE_SANDBOX_VARIABLE);
+  SandboxDecision decision =
+      decide_sandbox(variable ? std::optional<std::string_view>(variable) : std::nullopt, [] {
+        TimedProbe probe = timed_probe_sandbox();
+        log::debug("web content sandbox probe", {{"elapsed_us", std::to_string(probe.elapsed.count())},
+                                                 {"ok", probe.failure ? "false" : "true"}});
+        return probe.failure;
+      });
+  if (!decision.warning.empty()) {
+    log::warn(decision.warning, {{"reason", decision.reason}, {"remedy", decision.remedy}});
   }
-  return FALSE;
+  return decision.enabled;
+}
+
+// The web processes load the page bridge from its folder, which the sandbox
+// then shows them read-only.
+void enable_sandbox(WebKitWebContext* context) {
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  std::string bridge = page_bridge_extension_directory();
+  if (g_file_test(bridge.c_str(), G_FILE_TEST_IS_DIR)) {
+    webkit_web_context_add_path_to_sandbox(context, bridge.c_str(), TRUE);
+  }
 }
 
 bool has_hunspell_dictionary(const std::string& language) {
@@ -136,6 +142,7 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   if (core.web_context) {
     return core.web_context.get();
   }
+  const bool sandboxed = sandbox_web_content();
   auto data = make_private_folder(g_get_user_data_dir(), core.config.identifier);
   if (!data) {
     return data.error();
@@ -154,6 +161,9 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   core.web_context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* context = core.web_context.get();
+  if (sandboxed) {
+    enable_sandbox(context);
+  }
   webkit_web_context_register_uri_scheme(context, LOCAL_SCHEME, serve_local_asset, &core, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                         LOCAL_SCHEME);

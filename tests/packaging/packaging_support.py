@@ -3,7 +3,10 @@ the launcher entry and the package carry, and running the desktop tools."""
 import configparser
 import os
 import pathlib
+import re
+import shutil
 import subprocess
+import tempfile
 
 BUILD_DIR = pathlib.Path(os.environ.get("QUILLSTONE_BUILD_DIR", "build/test")).resolve()
 
@@ -29,7 +32,11 @@ def cache_value(name):
 # The web processes load the page bridge from a folder of the shell's own.
 PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/libquillstone-page-bridge.so"
 
-INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, *ICONS}
+# The AppArmor profile that lets the web content sandbox start; the package's
+# scripts load it where AppArmor restricts user namespaces.
+APPARMOR_PROFILE = f"share/{PACKAGE}/apparmor/{PACKAGE}"
+
+INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, APPARMOR_PROFILE, *ICONS}
 # The files in which the package's dependencies are looked up.
 LINKED = {EXECUTABLE, PAGE_BRIDGE}
 
@@ -60,6 +67,25 @@ def png_size(path):
     data = pathlib.Path(path).read_bytes()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
     return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+def check_apparmor_profile(test, path, executable):
+    """The profile attaches to the executable, allows user namespaces and
+    parses, with apparmor_parser where it is installed. An AppArmor without
+    the 4.0 rule set (and so without the user namespace rule) parses the rest."""
+    text = pathlib.Path(path).read_text(encoding="utf-8")
+    test.assertRegex(text, rf"(?m)^profile {PACKAGE} {re.escape(executable)} flags=\(unconfined\) {{$")
+    test.assertRegex(text, r"(?m)^\s*userns,$")
+    parser = shutil.which("apparmor_parser") or next(
+        (p for p in ("/usr/sbin/apparmor_parser", "/sbin/apparmor_parser") if os.path.exists(p)), None)
+    if parser is None:
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        if not pathlib.Path("/etc/apparmor.d/abi/4.0").exists():
+            path = pathlib.Path(folder) / PACKAGE
+            path.write_text(re.sub(r"(?m)^(abi <abi/4\.0>,|\s*userns,)$", "", text), encoding="utf-8")
+        run(parser, "--skip-kernel-load", "--skip-cache", "--quiet", path)
+        run(parser, "--preprocess", path)
 
 
 def validate_desktop_files(test, root):

@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from packaging_support import (BUILD_DIR, ENTRY, EXECUTABLE, INSTALLED, LINKED, PACKAGE, VERSION, files_below,
-                               read_entry, run, validate_desktop_files)
+from packaging_support import (APPARMOR_PROFILE, BUILD_DIR, ENTRY, EXECUTABLE, INSTALLED, LINKED, PACKAGE, VERSION,
+                               check_apparmor_profile, files_below, read_entry, run, validate_desktop_files)
 
 
 def needed_libraries(executable):
@@ -80,12 +80,33 @@ class DebianPackageTest(unittest.TestCase):
             with self.subTest(path):
                 self.assertNotIn(".debug_info", run("readelf", "-S", self.root / "usr" / path), "not stripped")
 
-    def test_no_maintainer_scripts(self):
+    def test_depends_on_the_sandbox_programs(self):
+        depends = {d.strip().split(" ")[0] for d in self.field("Depends").split(",")}
+        self.assertLessEqual({"bubblewrap", "xdg-dbus-proxy"}, depends)
+
+    def test_apparmor_profile_for_the_packaged_executable(self):
+        check_apparmor_profile(self, self.root / "usr" / APPARMOR_PROFILE, "/usr/bin/quillstone-desktop")
+
+    def test_maintainer_scripts_only_load_the_apparmor_profile(self):
         # The desktop and icon caches are refreshed by the system's triggers;
-        # without scripts of its own, removing the package leaves nothing.
+        # the scripts handle the AppArmor profile, and only where AppArmor runs.
         with tempfile.TemporaryDirectory() as folder:
             run("dpkg-deb", "-e", self.deb, folder)
-            self.assertEqual(sorted(p.name for p in pathlib.Path(folder).iterdir()), ["control", "md5sums"])
+            scripts = pathlib.Path(folder)
+            self.assertEqual(sorted(p.name for p in scripts.iterdir()), ["control", "md5sums", "postinst", "postrm"])
+            for name in ("postinst", "postrm"):
+                with self.subTest(name):
+                    self.assertEqual((scripts / name).stat().st_mode & 0o777, 0o755)
+                    run("sh", "-n", scripts / name)
+                    text = (scripts / name).read_text(encoding="utf-8")
+                    self.assertIn("/sys/kernel/security/apparmor", text)
+            if not pathlib.Path("/sys/kernel/security/apparmor").exists():
+                # No AppArmor here: both scripts run and change nothing.
+                active = pathlib.Path("/etc/apparmor.d") / PACKAGE
+                self.assertFalse(active.exists())
+                run("sh", scripts / "postinst", "configure")
+                run("sh", scripts / "postrm", "remove")
+                self.assertFalse(active.exists())
 
     def test_unpacked_files_validate_and_launch_the_packaged_executable(self):
         validate_desktop_files(self, self.root / "usr")

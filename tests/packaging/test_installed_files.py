@@ -5,8 +5,9 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from packaging_support import (APP_ID, BUILD_DIR, ENTRY, EXECUTABLE, ICONS, INSTALLED, METAINFO, VERSION,
-                               files_below, png_size, read_entry, run, validate_desktop_files)
+from packaging_support import (APP_ID, APPARMOR_PROFILE, BUILD_DIR, ENTRY, EXECUTABLE, ICONS, INSTALLED, METAINFO,
+                               VERSION, check_apparmor_profile, files_below, png_size, read_entry, run,
+                               validate_desktop_files)
 
 
 def install(prefix, destdir):
@@ -43,6 +44,9 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertTrue(entry["GenericName"] and entry["Comment"])
         # The scheme handler is the entry that the shell writes at run time.
         self.assertNotIn("MimeType", entry)
+
+    def test_apparmor_profile_names_the_installed_executable(self):
+        check_apparmor_profile(self, self.root / APPARMOR_PROFILE, "/usr/bin/quillstone-desktop")
 
     def test_icons_have_the_size_of_their_hicolor_folder(self):
         for path, size in ICONS.items():

@@ -115,7 +115,7 @@ class WaylandSessionTest(ShellTestCase):
             time.sleep(1)
         self.assertGreaterEqual(count, expected, "the page's header is not on the compositor's output\n"
                                 + compositor.log() + shell.describe())
-        self.assertTrue(shell.running(), shell.describe())
+        self.assertTrue(shell.running(), f"exit {shell.process.poll()}\n" + shell.describe())
 
 
 class ScaledDisplayTest(ShellTestCase):
@@ -155,6 +155,24 @@ class RendererDefaultLogTest(ShellTestCase):
         shell.wait_for_window()
         shell.close_window()
         self.assertEqual(shell.wait(), 0, shell.describe())
+
+
+class SessionBusLossTest(ShellTestCase):
+    def test_the_shell_outlives_its_session_bus(self):
+        # A bus of this test's own, so ending it touches nothing else.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(terminate, bus, 10)
+        address = bus.stdout.readline().decode().strip()
+        self.assertTrue(address, "dbus-daemon did not start")
+        shell = self.start_shell(extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        shell.wait_for_window()
+        self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
+        terminate(bus, 10)
+        time.sleep(3)
+        self.assertTrue(shell.running(), f"exit {shell.process.poll()}\n" + shell.describe())
+        # The window stays; what the engine's own processes do without a bus is theirs.
+        x11.find_window(pid=shell.pid, timeout=10, alive=shell.running)
 
 
 if __name__ == "__main__":

@@ -5,11 +5,15 @@ file opens through the desktop's default handler (a fake one on PATH)."""
 import json
 import os
 import re
+import select
+import subprocess
 import sys
+import time
 import unittest
 
 from quillstone_it import paths
 from quillstone_it.launchers import LAUNCHER_NAMES
+from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
 sys.path.insert(0, paths.SERVICE_DIR)
@@ -243,6 +247,49 @@ class SimultaneousDownloadsTest(DownloadCase):
         for name in names:
             self.assert_complete(os.path.join(environment.downloads, name), "same.txt", size)
         self.assertEqual(set(targets), {os.path.join(environment.downloads, n) for n in names})
+
+
+class RunnableDownloadTest(DownloadCase):
+    def start_file_manager(self, environment):
+        """The recording file manager on the session bus; its ShowItems calls land in a file."""
+        record = environment.path("file-manager.jsonl")
+        process = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "file-manager"), record],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(terminate, process, 10)
+        ready, _, _ = select.select([process.stdout], [], [], 30)
+        self.assertEqual(process.stdout.readline().decode().strip() if ready else "", "ready")
+        return record
+
+    def test_programs_and_desktop_entries_are_kept_and_shown_while_a_pdf_opens(self):
+        environment = self.new_environment()
+        shown_record = self.start_file_manager(environment)
+        environment, shell = self.start_downloading_shell(environment)
+        self.start_downloads("/download/setup.exe?size=3000", "/download/calendar.desktop?size=2000",
+                             "/download/report.pdf?size=5000")
+
+        report = os.path.join(environment.downloads, "report.pdf")
+        self.assertEqual([entry["target"] for entry in self.wait_for_opened(1)], [report])
+        sizes = {"setup.exe": 3000, "calendar.desktop": 2000}
+        kept = [os.path.join(environment.downloads, name) for name in sizes]
+        for path in kept:
+            shell.wait_for_log(r" INFO " + TARGET + ": kept a download that could run as a program path="
+                               + re.escape(path) + "$")
+            self.assert_complete(path, os.path.basename(path), sizes[os.path.basename(path)])
+
+        def shown():
+            if not os.path.exists(shown_record):
+                return None
+            with open(shown_record, encoding="utf-8") as handle:
+                calls = [json.loads(line) for line in handle if line.strip()]
+            return calls if len(calls) >= 2 else None
+
+        calls = self.control.wait_until(shown, 30, "two ShowItems calls")
+        self.assertEqual(sorted(uri for call in calls for uri in call["uris"]),
+                         sorted("file://" + path for path in kept))
+        self.assertTrue(all(call["method"] == "ShowItems" for call in calls))
+        # Nothing but the PDF reached the opener, even after a while.
+        time.sleep(2)
+        self.assertEqual([entry["target"] for entry in self.opened()], [report])
 
 
 if __name__ == "__main__":

@@ -66,7 +66,8 @@ class TopFrameNavigationTest(NavigationCase):
             since = len(shell.output())
             self.control.navigate_page(target)
             _, match = shell.wait_for_log(BLOCKED, since=since, timeout=30)
-            self.assertEqual(match["url"], target)
+            # A sign-in link is logged without its code.
+            self.assertEqual(match["url"], target.replace("?code=from-page", "?[redacted]"))
         time.sleep(SETTLE)
         self.assert_still_on_calendar()
         self.assertEqual(environment.launchers.calls(), [])

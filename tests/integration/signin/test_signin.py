@@ -63,7 +63,8 @@ class LaunchLinkTest(SignInCase):
         shell = self.start_shell(args=["quillstone://login?code=abc"], log="debug")
         shell.wait_for_window()
         _, match = shell.wait_for_log(r"DEBUG " + TARGET + r": ignoring an unrelated deep link url=(?P<url>.*)$")
-        self.assertEqual(match["url"], "quillstone://login?code=abc")
+        # The code never reaches the log: the query is redacted.
+        self.assertEqual(match["url"], "quillstone://login?[redacted]")
         self.top_frame_report("calendar")
         self.assertEqual(self.control.claims(), [])
 

@@ -37,12 +37,15 @@ TEST_F(PendingDownloadsTest, ReservationsOfOtherUrlsCount) {
   EXPECT_EQ(pending.reserved_paths().size(), 2U);
 }
 
-TEST_F(PendingDownloadsTest, ReleaseWithoutAKnownDestinationTakesTheOldest) {
+// A refused download of a URL finishes without a destination while an earlier
+// one of the same URL still runs: the running one keeps its reservation.
+TEST_F(PendingDownloadsTest, ReleaseWithoutAKnownDestinationReleasesNothing) {
   (void)pending.reserve(REPORT_URL, folder.path(), "report.pdf");
   (void)pending.reserve(REPORT_URL, folder.path(), "report.pdf");
-  EXPECT_EQ(pending.release(REPORT_URL, {}), at("report.pdf"));
-  EXPECT_EQ(pending.queued(REPORT_URL), Paths{at("report (1).pdf")});
-  EXPECT_EQ(pending.release(REPORT_URL, {}), at("report (1).pdf"));
+  EXPECT_EQ(pending.release(REPORT_URL, {}), std::nullopt);
+  EXPECT_EQ(pending.queued(REPORT_URL), (Paths{at("report.pdf"), at("report (1).pdf")}));
+  EXPECT_EQ(pending.release(REPORT_URL, at("report.pdf")), at("report.pdf"));
+  EXPECT_EQ(pending.release(REPORT_URL, at("report (1).pdf")), at("report (1).pdf"));
   EXPECT_TRUE(pending.reserved_paths().empty());
   EXPECT_EQ(pending.release(REPORT_URL, {}), std::nullopt);
 }
@@ -60,17 +63,18 @@ TEST_F(PendingDownloadsTest, ReleaseTakesThePathOfTheDownloadThatFinished) {
   EXPECT_TRUE(pending.queued(REPORT_URL).empty());
 }
 
-TEST_F(PendingDownloadsTest, ReleaseOfAnUnknownDestinationFallsBackToTheOldest) {
+TEST_F(PendingDownloadsTest, ReleaseOfAnUnknownDestinationReleasesNothing) {
   (void)pending.reserve(REPORT_URL, folder.path(), "report.pdf");
   (void)pending.reserve(REPORT_URL, folder.path(), "report.pdf");
-  EXPECT_EQ(pending.release(REPORT_URL, at("elsewhere.pdf")), at("report.pdf"));
+  EXPECT_EQ(pending.release(REPORT_URL, at("elsewhere.pdf")), std::nullopt);
+  EXPECT_EQ(pending.queued(REPORT_URL), (Paths{at("report.pdf"), at("report (1).pdf")}));
 }
 
 TEST_F(PendingDownloadsTest, UrlsCompareByteForByte) {
   (void)pending.reserve("https://a.example/File", folder.path(), "f");
-  EXPECT_EQ(pending.release("https://a.example/file", {}), std::nullopt);
-  EXPECT_EQ(pending.release("https://a.example/File/", {}), std::nullopt);
-  EXPECT_EQ(pending.release("https://a.example/File", {}), at("f"));
+  EXPECT_EQ(pending.release("https://a.example/file", at("f")), std::nullopt);
+  EXPECT_EQ(pending.release("https://a.example/File/", at("f")), std::nullopt);
+  EXPECT_EQ(pending.release("https://a.example/File", at("f")), at("f"));
 }
 
 TEST_F(PendingDownloadsTest, SimultaneousReservationsNeverSharePath) {

@@ -213,12 +213,13 @@ TEST_F(SchemeRegistration, UnwritablePathIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(SchemeHandler, NamesTheEntryAfterTheRunningExecutable) {
-  SchemeHandler handler = scheme_handler("/usr/lib/qs/quillstone-desktop", std::nullopt, "QuillStone");
+  SchemeHandler handler = scheme_handler("/usr/lib/qs/quillstone-desktop", {}, "QuillStone");
   EXPECT_EQ(handler.file_name, "quillstone-desktop-handler.desktop");
   EXPECT_EQ(handler.executable, "/usr/lib/qs/quillstone-desktop");
   EXPECT_EQ(handler.name, "QuillStone");
   // Run from an AppImage: the entry launches the image, still named after the program.
-  handler = scheme_handler("/tmp/.mount_x/usr/bin/quillstone-desktop", "/home/me/QuillStone.AppImage", "");
+  handler = scheme_handler("/tmp/.mount_x/usr/bin/quillstone-desktop",
+                           {"/home/me/QuillStone.AppImage", "/tmp/.mount_x"}, "");
   EXPECT_EQ(handler.file_name, "quillstone-desktop-handler.desktop");
   EXPECT_EQ(handler.executable, "/home/me/QuillStone.AppImage");
   EXPECT_EQ(handler.name, "quillstone-desktop-handler.desktop");
@@ -226,6 +227,45 @@ TEST(SchemeHandler, NamesTheEntryAfterTheRunningExecutable) {
                                      "b\xC3")),
             "/tmp/a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
+}
+
+struct AppImageCase {
+  const char* name = "";
+  const char* executable = "";
+  std::optional<std::string> appimage;
+  std::optional<std::string> appdir;
+  std::optional<std::string> expected;
+};
+
+// APPIMAGE and APPDIR are inherited by every child: only an executable inside
+// the image's own folder is that image.
+const AppImageCase APPIMAGE_CASES[] = {
+    {"inside its own image", "/tmp/.mount_q1/usr/bin/quillstone-desktop", "/home/me/Q.AppImage",
+     "/tmp/.mount_q1", "/home/me/Q.AppImage"},
+    {"appdir with a trailing slash", "/tmp/.mount_q1/usr/bin/quillstone-desktop", "/home/me/Q.AppImage",
+     "/tmp/.mount_q1/", "/home/me/Q.AppImage"},
+    {"started by another image", "/usr/bin/quillstone-desktop", "/home/me/Browser.AppImage", "/tmp/.mount_b7",
+     std::nullopt},
+    {"appdir a prefix of the name only", "/tmp/.mount_b7x/usr/bin/quillstone-desktop",
+     "/home/me/Browser.AppImage", "/tmp/.mount_b7", std::nullopt},
+    {"appdir climbed out of", "/tmp/.mount_b7/../usr/bin/quillstone-desktop", "/home/me/Browser.AppImage",
+     "/tmp/.mount_b7", std::nullopt},
+    {"no appdir", "/tmp/.mount_q1/usr/bin/quillstone-desktop", "/home/me/Q.AppImage", std::nullopt,
+     std::nullopt},
+    {"relative appdir", "/tmp/.mount_q1/usr/bin/quillstone-desktop", "/home/me/Q.AppImage", "tmp/.mount_q1",
+     std::nullopt},
+    {"no appimage", "/tmp/.mount_q1/usr/bin/quillstone-desktop", std::nullopt, "/tmp/.mount_q1",
+     std::nullopt},
+    {"appdir is the executable", "/tmp/.mount_q1", "/home/me/Q.AppImage", "/tmp/.mount_q1", std::nullopt},
+};
+
+TEST(SchemeHandler, LaunchesAnAppImageOnlyFromInsideIt) {
+  for (const AppImageCase& row : APPIMAGE_CASES) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(own_appimage(row.executable, {row.appimage, row.appdir}), row.expected);
+    EXPECT_EQ(scheme_handler(row.executable, {row.appimage, row.appdir}, "Q").executable,
+              row.expected.value_or(row.executable));
+  }
 }
 
 }  // namespace

@@ -25,6 +25,24 @@ def strip_colour(line):
     return ANSI_ESCAPE.sub("", line)
 
 
+# With QUILLSTONE_IT_LOG_AUDIT=1 every shell logs at trace level with the
+# toolkit's and the engine's debug messages forwarded, and its whole output is
+# searched for secrets when it stops: a sign-in or claim link whose query or
+# fragment was not redacted, or a cookie value.
+LOG_AUDIT = os.environ.get("QUILLSTONE_IT_LOG_AUDIT") == "1"
+REDACTED = "[redacted]"
+_END = r"[^\s'\"<>`\x1b]"
+UNREDACTED_LINK = re.compile(
+    r"(?i)(quillstone(:|%3a)|/auth/desktop/claim|%2fauth%2fdesktop%2fclaim)" + _END + r"*?"
+    r"(\?|#|%3f|%23)(?!" + re.escape(REDACTED) + r")" + _END)
+UNREDACTED_COOKIE = re.compile(r"(?i)cookie:\s*(?!" + re.escape(REDACTED) + r")\S")
+
+
+def secrets_in(lines):
+    """The lines that show a secret, for a failure message."""
+    return [line[:400] for line in lines if UNREDACTED_LINK.search(line) or UNREDACTED_COOKIE.search(line)]
+
+
 class ShellEnvironment:
     """HOME, the XDG folders and a fake-launcher PATH folder in one temp dir."""
 
@@ -105,15 +123,20 @@ class _LineCollector:
 class ShellProcess:
     """One run of quillstone-desktop. Output is collected line by line."""
 
-    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None):
+    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None, wrapper=()):
         self.environment = environment
+        if LOG_AUDIT:
+            log = "trace"
+            extra_env = {**(extra_env or {}), "G_MESSAGES_DEBUG": "all"}
         self.env = environment.variables(log=log, no_color=no_color, display=display, extra=extra_env)
         self.args = list(args)
+        # A program that sets the scene and then executes the shell in its place.
+        self.wrapper = list(wrapper)
         self.process = None
         self.window = None
 
     def start(self):
-        self.process = subprocess.Popen([paths.shell_binary()] + self.args, env=self.env,
+        self.process = subprocess.Popen(self.wrapper + [paths.shell_binary()] + self.args, env=self.env,
                                         cwd=self.environment.home, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.stdout = _LineCollector(self.process.stdout)
@@ -192,8 +215,14 @@ class ShellProcess:
         """Ends the shell by its process id if a test left it running."""
         if self.process is None:
             return
-        if not self.running():
-            self._close_pipes()
-            return
-        terminate(self.process, grace=10)
+        if self.running():
+            terminate(self.process, grace=10)
         self._close_pipes()
+        if LOG_AUDIT:
+            self.assert_no_secrets()
+
+    def assert_no_secrets(self):
+        found = [("stdout", line) for line in secrets_in(self.stdout.snapshot())]
+        found += [("stderr", line) for line in secrets_in(self.stderr.snapshot())]
+        if found:
+            raise AssertionError(f"secrets in the shell's output: {found[:5]}")

@@ -1,0 +1,23 @@
+// The probe that decides whether web content runs in the sandbox: one run of
+// bubblewrap with the namespaces of a web process, paid once per start.
+#include <benchmark/benchmark.h>
+
+#include "shell/sandbox_probe.h"
+
+namespace {
+
+void BM_SandboxProbe(benchmark::State& state) {
+  for (auto _ : state) {
+    auto failure = quillstone::shell::probe_sandbox();
+    benchmark::DoNotOptimize(failure);
+    if (failure) {
+      state.SkipWithError(failure->detail.c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SandboxProbe)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace
+
+BENCHMARK_MAIN();

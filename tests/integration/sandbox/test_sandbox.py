@@ -1,0 +1,124 @@
+"""Web content in the engine's sandbox: its web process lives in mount and pid
+namespaces of its own and does not see the user's files; where the sandbox
+cannot start, or is turned off on purpose, the page loads without it and one
+warning says so."""
+
+import os
+import re
+import time
+import unittest
+
+from quillstone_it.testcase import ShellTestCase
+
+TARGET = "quillstone_desktop_lib"
+HERE = os.path.dirname(os.path.abspath(__file__))
+UNPRIVILEGED_UID = 1000
+SANDBOX_WARNING = re.compile(r" WARN " + TARGET + r": web content sandbox (?P<what>turned off|unavailable, running "
+                             r"web content without it) reason=(?P<reason>.*) remedy=(?P<remedy>.*)$")
+
+
+def children(pid):
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as handle:
+                found += [int(child) for child in handle.read().split()]
+        except OSError:
+            pass
+    return found
+
+
+def descendants(pid):
+    result = []
+    for child in children(pid):
+        result += [child] + descendants(child)
+    return result
+
+
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as handle:
+            return handle.read().strip()
+    except OSError:
+        return ""
+
+
+def namespaces(pid):
+    return {kind: os.readlink(f"/proc/{pid}/ns/{kind}") for kind in ("mnt", "pid")}
+
+
+class SandboxCase(ShellTestCase):
+    def open_calendar(self, environment, **options):
+        shell = self.start_shell(environment, **options)
+        shell.wait_for_window()
+        self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
+        return shell
+
+    def web_process(self, shell, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = [pid for pid in descendants(shell.pid) if command_name(pid).startswith("WebKitWebProces")]
+            if found:
+                return found[0]
+            time.sleep(0.2)
+        self.fail("no web process below the shell\n" + shell.describe())
+
+    def private_file(self, environment):
+        path = os.path.join(environment.home, "private-notes.txt")
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write("not for web content\n")
+        return path
+
+    def sandbox_warnings(self, shell):
+        return [m for m in map(SANDBOX_WARNING.search, shell.output()) if m]
+
+
+class SandboxTest(SandboxCase):
+    def test_web_content_runs_apart_and_cannot_see_the_home_folder(self):
+        environment = self.new_environment()
+        private = self.private_file(environment)
+        shell = self.open_calendar(environment, log="debug")
+        web = self.web_process(shell)
+        ours, theirs = namespaces(shell.pid), namespaces(web)
+        self.assertNotEqual(theirs["mnt"], ours["mnt"])
+        self.assertNotEqual(theirs["pid"], ours["pid"])
+        # The file, as each process's own root shows it.
+        self.assertTrue(os.path.exists(f"/proc/{shell.pid}/root{private}"))
+        self.assertFalse(os.path.exists(f"/proc/{web}/root{private}"))
+        self.assertEqual(self.sandbox_warnings(shell), [])
+        shell.wait_for_log(r"DEBUG " + TARGET + r": web content sandbox probe elapsed_us=\d+ ok=true")
+
+    def test_turned_off_on_purpose_with_one_warning(self):
+        environment = self.new_environment()
+        shell = self.open_calendar(environment, extra_env={"QUILLSTONE_DISABLE_SANDBOX": "1"})
+        web = self.web_process(shell)
+        self.assertEqual(namespaces(web), namespaces(shell.pid))
+        warnings = self.sandbox_warnings(shell)
+        self.assertEqual(len(warnings), 1, shell.describe())
+        self.assertEqual(warnings[0]["what"], "turned off")
+        self.assertEqual(warnings[0]["reason"], "QUILLSTONE_DISABLE_SANDBOX=1")
+
+
+class SandboxUnavailableTest(SandboxCase):
+    def test_without_user_namespaces_the_page_loads_with_one_warning(self):
+        if os.geteuid() != 0:
+            self.skipTest("arranging a host without user namespaces needs root")
+        environment = self.new_environment()
+        private = self.private_file(environment)
+        for folder, _, files in os.walk(environment.root):
+            for name in [folder] + [os.path.join(folder, f) for f in files]:
+                os.chown(name, UNPRIVILEGED_UID, UNPRIVILEGED_UID)
+        shell = self.open_calendar(environment, wrapper=[os.path.join(HERE, "without-user-namespaces"),
+                                                         str(UNPRIVILEGED_UID)])
+        warnings = self.sandbox_warnings(shell)
+        self.assertEqual(len(warnings), 1, shell.describe())
+        self.assertEqual(warnings[0]["what"], "unavailable, running web content without it")
+        self.assertIn("Creating new namespace failed", warnings[0]["reason"])
+        self.assertIn("user namespaces", warnings[0]["remedy"])
+        web = self.web_process(shell)
+        self.assertEqual(namespaces(web), namespaces(shell.pid))
+        self.assertTrue(os.path.exists(f"/proc/{web}/root{private}"))
+
+
+if __name__ == "__main__":
+    unittest.main()
