@@ -2,14 +2,7 @@
 # executable under the prefix chosen for this install.
 # In: QUILLSTONE_ENTRY_TEMPLATE, QUILLSTONE_ENTRY_OUTPUT, QUILLSTONE_BINDIR.
 
-set(bindir "${QUILLSTONE_BINDIR}")
-if(NOT IS_ABSOLUTE "${bindir}")
-  set(bindir "${CMAKE_INSTALL_PREFIX}/${bindir}")
-endif()
-set(executable "${bindir}/quillstone-desktop")
-if(executable MATCHES "[\n\r]")
-  message(FATAL_ERROR "the install path of the executable cannot hold a line break: ${executable}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/InstalledExecutable.cmake")
 
 if(executable MATCHES "^[A-Za-z0-9/._+-]+$")
   set(QUILLSTONE_DESKTOP_EXEC "${executable}")
