@@ -3,6 +3,7 @@ goes to the desktop's default handler (the fake launchers on PATH), what is
 blocked, and the desktop prepare hop."""
 
 import os
+import re
 import time
 import unittest
 
@@ -198,7 +199,10 @@ class NoLauncherTest(NavigationCase):
         x11.click_element(window, layout, "blank-external")
         environment.launchers.wait_for_calls(12, timeout=30)
         time.sleep(SETTLE)
-        self.assertEqual([line for line in shell.output()[since:] if TARGET + ":" in line], [])
+        # Nothing the user would see: the shell's own lines at INFO and above
+        # (debug lines of unrelated work may pass when the log is turned up).
+        self.assertEqual([line for line in shell.output()[since:]
+                          if TARGET + ":" in line and not re.search(r" (TRACE|DEBUG) ", line)], [])
         self.assert_still_on_calendar()
 
 

@@ -72,22 +72,24 @@ def _children(pid):
     return found
 
 
-def _command_line(pid):
+def _process_name(pid):
     try:
-        with open(f"/proc/{pid}/cmdline", "rb") as handle:
-            return handle.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        with open(f"/proc/{pid}/comm") as handle:
+            return handle.read().strip()
     except OSError:
         return ""
 
 
 def web_process_pids(shell_pid):
     """The web content processes under the shell, however deep (a sandbox
-    puts them under helper processes)."""
+    puts them under helper processes, whose command lines name the web
+    process too: the process's own name tells them apart)."""
     found, queue = [], [shell_pid]
     while queue:
         pid = queue.pop()
         for child in _children(pid):
-            if "WebKitWebProcess" in _command_line(child):
+            # The kernel keeps the name's first 15 characters.
+            if _process_name(child) == "WebKitWebProcess"[:15]:
                 found.append(child)
             queue.append(child)
     return found
