@@ -220,7 +220,10 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
                                             "user-content-manager", content.get(), nullptr));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // The page fills the window; a find bar may sit above it.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), column);
   state->window = window;
   state->web_view = view;
 
@@ -246,7 +249,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
     // The website data folder made with the web context is the shell's data folder.
     auto zoom_file =
         std::filesystem::path(g_get_user_data_dir()) / core.config.identifier / *options.zoom_file_name;
-    state->keys = std::make_unique<WindowKeys>(window, view, std::move(zoom_file), state->recovery.get());
+    state->keys = std::make_unique<WindowKeys>(window, GTK_BOX(column), view, std::move(zoom_file),
+                                               state->recovery.get());
   }
 
   // The window forgets its state (hooks included) when it is destroyed; the
