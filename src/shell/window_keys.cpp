@@ -69,6 +69,7 @@ WindowKeys::WindowKeys(GtkWidget* window, GtkBox* box, WebKitWebView* view, std:
     : window_(window),
       view_(view),
       find_bar_(box, view),
+      printer_(window, view, zoom_file.parent_path() / PRINT_SETTINGS_FILE_NAME),
       zoom_file_(std::move(zoom_file)),
       recovery_(recovery),
       zoom_percent_(read_zoom(zoom_file_).value_or(ZOOM_DEFAULT_PERCENT)) {
@@ -126,6 +127,7 @@ void WindowKeys::run(WindowCommand command) {
       find_bar_.open();
       break;
     case WindowCommand::Print:
+      printer_.print();
       break;
   }
 }

@@ -11,13 +11,15 @@
 #include "shell/find_bar.h"
 #include "shell/gobject_ptr.h"
 #include "shell/key_bindings.h"
+#include "shell/page_printer.h"
 
 namespace quillstone::shell {
 
 class PageRecovery;
 
 // The keys a window answers itself (reload, zoom, back and forward, find
-// in page, print), with the zoom level remembered in a file. Every other key reaches the page as
+// in page, print), with the zoom level and the print dialog's choices
+// remembered in files next to each other. Every other key reaches the page as
 // before. Main thread; lives as long as the window's state.
 class WindowKeys {
  public:
@@ -37,6 +39,7 @@ class WindowKeys {
   GtkWidget* window_;
   WebKitWebView* view_;
   FindBar find_bar_;
+  PagePrinter printer_;
   std::filesystem::path zoom_file_;
   PageRecovery* recovery_;
   int zoom_percent_;

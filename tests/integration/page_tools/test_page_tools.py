@@ -1,9 +1,11 @@
 """What the window offers for the page besides the page itself: find in
 page, printing and file uploads."""
 
+import os
+import time
 import unittest
 
-from quillstone_it import page
+from quillstone_it import page, x11
 from quillstone_it.testcase import ShellTestCase
 
 MATCHES = r"DEBUG quillstone_desktop_lib: find in page matches=(\S+)$"
@@ -37,6 +39,42 @@ class FindInPageTest(ShellTestCase):
         page.key("x")
         shell.wait_for_log(r"DEBUG quillstone_desktop_lib: find in page matches=\S+$", since=index + 1)
 
+
+class PrintTest(ShellTestCase):
+    def print_to_file(self, trigger):
+        """Opens the print dialog with `trigger`, the remembered choices
+        naming the file printer, and takes its default answer."""
+        environment = self.new_environment()
+        pdf = environment.path("page.pdf")
+        folder = os.path.join(environment.data_home, "app.quillstone.desktop")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "print-settings"), "w") as handle:
+            handle.write("[Print Settings]\nprinter=Print to File\noutput-file-format=pdf\n"
+                         f"output-uri=file://{pdf}\n")
+        shell = self.start_shell(environment, log="debug")
+        window = shell.wait_for_window()
+        page.wait_for_text(window, "subdomain")
+        page.focus(window, 1190, 810)
+        trigger()
+        dialog = x11.find_window(title="Print")
+
+        # Enter takes the dialog's default answer, once it has found the printer.
+        deadline = time.monotonic() + 60
+        while not os.path.exists(pdf) and time.monotonic() < deadline:
+            if x11.window_exists(dialog):
+                x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+                page.key("Return")
+            time.sleep(2)
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: printing the page$")
+        self.control.wait_until(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 1000, 60, "the PDF written")
+        with open(pdf, "rb") as handle:
+            self.assertEqual(handle.read(5), b"%PDF-")
+
+    def test_ctrl_p_prints_the_page(self):
+        self.print_to_file(lambda: page.key("ctrl+p"))
+
+    def test_the_pages_own_print_call_opens_the_same_dialog(self):
+        self.print_to_file(lambda: self.control.run_in_page("window.print()", wait=False))
 
 if __name__ == "__main__":
     unittest.main()
