@@ -12,6 +12,7 @@
 #include "shell/app_core.h"
 #include "shell/context_menu.h"
 #include "shell/cookie_request.h"
+#include "shell/file_uploads.h"
 #include "shell/page_bridge.h"
 #include "shell/web_context.h"
 #include "shell/window_colours.h"
@@ -238,6 +239,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   attach_page_bridge(core, view, state->signals);
   paint_view_like_window(window, view, state->signals);
   filter_context_menus(view, state->signals);
+  choose_uploads_natively(window, view, state->signals);
   if (options.error_pages) {
     core.window_assets.push_back(config::LocalAsset{options.error_pages->stylesheet_path, "text/css",
                                                     options.error_pages->stylesheet});

@@ -76,5 +76,48 @@ class PrintTest(ShellTestCase):
     def test_the_pages_own_print_call_opens_the_same_dialog(self):
         self.print_to_file(lambda: self.control.run_in_page("window.print()", wait=False))
 
+class UploadTest(ShellTestCase):
+    FIELD = """
+        const field = document.createElement('input');
+        field.type = 'file';
+        field.id = 'upload';
+        field.accept = 'text/plain';
+        field.multiple = %s;
+        field.style = 'position: fixed; left: 0; top: 0; width: 300px; height: 60px; z-index: 10000';
+        document.body.appendChild(field);
+        'ok'
+    """
+
+    def choose(self, environment, multiple, typed):
+        """Clicks a file field and types `typed` into the chooser's location."""
+        shell = self.start_shell(environment, log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        self.control.run_in_page(self.FIELD % ("true" if multiple else "false"))
+        x11.click(window, 60, 30)
+        dialog = x11.find_window(title="Choose Files" if multiple else "Choose a File")
+        x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+        time.sleep(1)
+        page.key("ctrl+l")
+        x11.run("xdotool", "type", "--delay", "20", typed)
+        # Enter takes the typed path once the chooser has caught up with it.
+        deadline = time.monotonic() + 60
+        while x11.window_exists(dialog) and time.monotonic() < deadline:
+            time.sleep(1)
+            page.key("Return")
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: files chosen for upload count=(\d+)$")
+        names = self.control.run_in_page(
+            "Array.from(document.getElementById('upload').files).map(f => f.name).join(',')")
+        return int(match.group(1)), names
+
+    def test_a_chosen_file_reaches_the_field(self):
+        environment = self.new_environment()
+        notes = environment.path("notes.txt")
+        with open(notes, "w") as handle:
+            handle.write("agenda\n")
+        count, names = self.choose(environment, False, notes)
+        self.assertEqual((count, names), (1, "notes.txt"))
+
+
 if __name__ == "__main__":
     unittest.main()
