@@ -119,5 +119,33 @@ class UploadTest(ShellTestCase):
         self.assertEqual((count, names), (1, "notes.txt"))
 
 
+class SpellingTest(ShellTestCase):
+    FIELD = """
+        const field = document.createElement('textarea');
+        field.id = 'notes';
+        field.spellcheck = true;
+        field.style = 'position: fixed; left: 0; top: 0; width: 400px; height: 80px; z-index: 10000; '
+            + 'font: 20px sans-serif; padding: 4px; margin: 0';
+        document.body.appendChild(field);
+        'ok'
+    """
+
+    def test_a_misspelt_word_gets_guesses_in_its_menu(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        self.control.run_in_page(self.FIELD)
+        x11.click(window, 200, 60)
+        x11.run("xdotool", "type", "--delay", "30", "abuot ")
+        self.control.wait_until(
+            lambda: self.control.run_in_page("document.getElementById('notes').value") == "abuot ", 30,
+            "the word typed")
+        time.sleep(1)
+        x11.click(window, 20, 16, button=3)
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
+        page.key("Escape")
+        self.assertIn("spelling-guess", match.group(1).split(","), match.group(1))
+
+
 if __name__ == "__main__":
     unittest.main()
