@@ -42,6 +42,16 @@ std::optional<WindowCommand> command_for_key(const KeyChord& chord) {
         return WindowCommand::Forward;
       }
       break;
+    case Key::F:
+      if (control_only && !chord.shift) {
+        return WindowCommand::Find;
+      }
+      break;
+    case Key::P:
+      if (control_only && !chord.shift) {
+        return WindowCommand::Print;
+      }
+      break;
     case Key::Other:
       break;
   }

@@ -5,7 +5,7 @@
 namespace quillstone::shell {
 
 // The keys the window itself answers; everything else goes to the page.
-enum class Key { R, F5, Plus, Minus, Zero, Left, Right, Other };
+enum class Key { R, F5, Plus, Minus, Zero, Left, Right, F, P, Other };
 
 struct KeyChord {
   Key key = Key::Other;
@@ -16,7 +16,17 @@ struct KeyChord {
   bool operator==(const KeyChord&) const = default;
 };
 
-enum class WindowCommand { Reload, ReloadBypassingCache, ZoomIn, ZoomOut, ZoomReset, Back, Forward };
+enum class WindowCommand {
+  Reload,
+  ReloadBypassingCache,
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
+  Back,
+  Forward,
+  Find,
+  Print
+};
 
 // The window's command for a key chord, or nothing when the page should get
 // the key. Shift is ignored for the zoom keys, since on many layouts "+"

@@ -12,6 +12,7 @@
 #include "shell/app_core.h"
 #include "shell/context_menu.h"
 #include "shell/cookie_request.h"
+#include "shell/file_uploads.h"
 #include "shell/page_bridge.h"
 #include "shell/web_context.h"
 #include "shell/window_colours.h"
@@ -220,7 +221,10 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
                                             "user-content-manager", content.get(), nullptr));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // The page fills the window; a find bar may sit above it.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), column);
   state->window = window;
   state->web_view = view;
 
@@ -235,6 +239,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   attach_page_bridge(core, view, state->signals);
   paint_view_like_window(window, view, state->signals);
   filter_context_menus(view, state->signals);
+  choose_uploads_natively(window, view, state->signals);
   if (options.error_pages) {
     core.window_assets.push_back(config::LocalAsset{options.error_pages->stylesheet_path, "text/css",
                                                     options.error_pages->stylesheet});
@@ -246,7 +251,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
     // The website data folder made with the web context is the shell's data folder.
     auto zoom_file =
         std::filesystem::path(g_get_user_data_dir()) / core.config.identifier / *options.zoom_file_name;
-    state->keys = std::make_unique<WindowKeys>(window, view, std::move(zoom_file), state->recovery.get());
+    state->keys = std::make_unique<WindowKeys>(window, GTK_BOX(column), view, std::move(zoom_file),
+                                               state->recovery.get());
   }
 
   // The window forgets its state (hooks included) when it is destroyed; the

@@ -35,6 +35,12 @@ Key key_of(guint keyval) {
     case GDK_KEY_Right:
     case GDK_KEY_KP_Right:
       return Key::Right;
+    case GDK_KEY_f:
+    case GDK_KEY_F:
+      return Key::F;
+    case GDK_KEY_p:
+    case GDK_KEY_P:
+      return Key::P;
     default:
       return Key::Other;
   }
@@ -58,9 +64,12 @@ KeyChord chord_of(const GdkEventKey& event) {
                   (modifiers & GDK_SHIFT_MASK) != 0, (modifiers & GDK_MOD1_MASK) != 0};
 }
 
-WindowKeys::WindowKeys(GtkWidget* window, WebKitWebView* view, std::filesystem::path zoom_file,
+WindowKeys::WindowKeys(GtkWidget* window, GtkBox* box, WebKitWebView* view, std::filesystem::path zoom_file,
                        PageRecovery* recovery)
-    : view_(view),
+    : window_(window),
+      view_(view),
+      find_bar_(box, view),
+      printer_(window, view, zoom_file.parent_path() / PRINT_SETTINGS_FILE_NAME),
       zoom_file_(std::move(zoom_file)),
       recovery_(recovery),
       zoom_percent_(read_zoom(zoom_file_).value_or(ZOOM_DEFAULT_PERCENT)) {
@@ -113,6 +122,12 @@ void WindowKeys::run(WindowCommand command) {
       if (webkit_web_view_can_go_forward(view_)) {
         webkit_web_view_go_forward(view_);
       }
+      break;
+    case WindowCommand::Find:
+      find_bar_.open();
+      break;
+    case WindowCommand::Print:
+      printer_.print();
       break;
   }
 }

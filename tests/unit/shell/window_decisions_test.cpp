@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/error_page.h"
+#include "shell/find_text.h"
 #include "shell/key_bindings.h"
 #include "shell/load_failure.h"
 #include "shell/zoom.h"
@@ -75,6 +76,11 @@ TEST(KeyBindings, TheWindowTakesOnlyItsOwnChords) {
       {{Key::Left, false, false, false}, std::nullopt},  // the caret in a text field
       {{Key::Left, true, false, true}, std::nullopt},
       {{Key::Right, false, true, true}, std::nullopt},
+      {{Key::F, true, false, false}, WindowCommand::Find},
+      {{Key::F, false, false, false}, std::nullopt},  // typing an "f"
+      {{Key::F, true, true, false}, std::nullopt},
+      {{Key::P, true, false, false}, WindowCommand::Print},
+      {{Key::P, true, false, true}, std::nullopt},
       {{Key::Other, true, false, false}, std::nullopt},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -135,4 +141,17 @@ TEST(ErrorPage, SchemeFollowsTheBackground) {
 }
 
 }  // namespace
+}  // namespace quillstone::shell
+
+namespace quillstone::shell {
+
+TEST(FindText, SaysHowManyMatches) {
+  EXPECT_EQ(find_match_text(0), "No matches");
+  EXPECT_EQ(find_match_text(1), "1 match");
+  EXPECT_EQ(find_match_text(7), "7 matches");
+  EXPECT_EQ(find_match_text(FIND_MAX_MATCHES), std::to_string(FIND_MAX_MATCHES) + " matches");
+  // The engine reports past its limit with a count above it.
+  EXPECT_EQ(find_match_text(4294967295U, 1000), "More than 1000 matches");
+}
+
 }  // namespace quillstone::shell

@@ -1,0 +1,151 @@
+"""What the window offers for the page besides the page itself: find in
+page, printing and file uploads."""
+
+import os
+import time
+import unittest
+
+from quillstone_it import page, x11
+from quillstone_it.testcase import ShellTestCase
+
+MATCHES = r"DEBUG quillstone_desktop_lib: find in page matches=(\S+)$"
+CLOSED = r"DEBUG quillstone_desktop_lib: find in page closed$"
+
+
+class FindInPageTest(ShellTestCase):
+    def test_ctrl_f_counts_the_matches_and_escape_closes(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        text = page.wait_for_text(window, "subdomain")
+        word = "service"
+        expected = text.lower().count(word)
+        self.assertGreater(expected, 1, text)
+
+        page.focus(window, 1190, 810)
+        page.key("ctrl+f")
+        page.key(*word)
+        _, match = shell.wait_for_log(MATCHES)
+        self.assertEqual(match.group(1), str(expected), shell.describe())
+
+        # Stepping through the matches keeps the bar open; Escape closes it.
+        page.key("Return")
+        page.key("shift+Return")
+        page.key("Escape")
+        index, _ = shell.wait_for_log(CLOSED)
+
+        # Ctrl+F opens the closed bar again, ready for new text.
+        page.key("ctrl+f")
+        page.key("x")
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: find in page matches=\S+$", since=index + 1)
+
+
+class PrintTest(ShellTestCase):
+    def print_to_file(self, trigger):
+        """Opens the print dialog with `trigger`, the remembered choices
+        naming the file printer, and takes its default answer."""
+        environment = self.new_environment()
+        pdf = environment.path("page.pdf")
+        folder = os.path.join(environment.data_home, "app.quillstone.desktop")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "print-settings"), "w") as handle:
+            handle.write("[Print Settings]\nprinter=Print to File\noutput-file-format=pdf\n"
+                         f"output-uri=file://{pdf}\n")
+        shell = self.start_shell(environment, log="debug")
+        window = shell.wait_for_window()
+        page.wait_for_text(window, "subdomain")
+        page.focus(window, 1190, 810)
+        trigger()
+        dialog = x11.find_window(title="Print")
+
+        # Enter takes the dialog's default answer, once it has found the printer.
+        deadline = time.monotonic() + 60
+        while not os.path.exists(pdf) and time.monotonic() < deadline:
+            if x11.window_exists(dialog):
+                x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+                page.key("Return")
+            time.sleep(2)
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: printing the page$")
+        self.control.wait_until(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 1000, 60, "the PDF written")
+        with open(pdf, "rb") as handle:
+            self.assertEqual(handle.read(5), b"%PDF-")
+
+    def test_ctrl_p_prints_the_page(self):
+        self.print_to_file(lambda: page.key("ctrl+p"))
+
+    def test_the_pages_own_print_call_opens_the_same_dialog(self):
+        self.print_to_file(lambda: self.control.run_in_page("window.print()", wait=False))
+
+class UploadTest(ShellTestCase):
+    FIELD = """
+        const field = document.createElement('input');
+        field.type = 'file';
+        field.id = 'upload';
+        field.accept = 'text/plain';
+        field.multiple = %s;
+        field.style = 'position: fixed; left: 0; top: 0; width: 300px; height: 60px; z-index: 10000';
+        document.body.appendChild(field);
+        'ok'
+    """
+
+    def choose(self, environment, multiple, typed):
+        """Clicks a file field and types `typed` into the chooser's location."""
+        shell = self.start_shell(environment, log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        self.control.run_in_page(self.FIELD % ("true" if multiple else "false"))
+        x11.click(window, 60, 30)
+        dialog = x11.find_window(title="Choose Files" if multiple else "Choose a File")
+        x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+        time.sleep(1)
+        page.key("ctrl+l")
+        x11.run("xdotool", "type", "--delay", "20", typed)
+        # Enter takes the typed path once the chooser has caught up with it.
+        deadline = time.monotonic() + 60
+        while x11.window_exists(dialog) and time.monotonic() < deadline:
+            time.sleep(1)
+            page.key("Return")
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: files chosen for upload count=(\d+)$")
+        names = self.control.run_in_page(
+            "Array.from(document.getElementById('upload').files).map(f => f.name).join(',')")
+        return int(match.group(1)), names
+
+    def test_a_chosen_file_reaches_the_field(self):
+        environment = self.new_environment()
+        notes = environment.path("notes.txt")
+        with open(notes, "w") as handle:
+            handle.write("agenda\n")
+        count, names = self.choose(environment, False, notes)
+        self.assertEqual((count, names), (1, "notes.txt"))
+
+
+class SpellingTest(ShellTestCase):
+    FIELD = """
+        const field = document.createElement('textarea');
+        field.id = 'notes';
+        field.spellcheck = true;
+        field.style = 'position: fixed; left: 0; top: 0; width: 400px; height: 80px; z-index: 10000; '
+            + 'font: 20px sans-serif; padding: 4px; margin: 0';
+        document.body.appendChild(field);
+        'ok'
+    """
+
+    def test_a_misspelt_word_gets_guesses_in_its_menu(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        self.control.run_in_page(self.FIELD)
+        x11.click(window, 200, 60)
+        x11.run("xdotool", "type", "--delay", "30", "abuot ")
+        self.control.wait_until(
+            lambda: self.control.run_in_page("document.getElementById('notes').value") == "abuot ", 30,
+            "the word typed")
+        time.sleep(1)
+        x11.click(window, 20, 16, button=3)
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
+        page.key("Escape")
+        self.assertIn("spelling-guess", match.group(1).split(","), match.group(1))
+
+
+if __name__ == "__main__":
+    unittest.main()
