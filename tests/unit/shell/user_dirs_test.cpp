@@ -11,7 +11,7 @@
 namespace quillstone::shell {
 namespace {
 
-const std::string HOME = "/home/ada";
+const std::string HOME = "/home/alex";
 
 struct ParseCase {
   std::string label;
@@ -38,14 +38,14 @@ TEST_P(ParseUserDir, ReadsTheDownloadEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseUserDir,
     ::testing::Values(
-        ParseCase{"HomeRelative", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", "/home/ada/Downloads"},
+        ParseCase{"HomeRelative", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", "/home/alex/Downloads"},
         ParseCase{"Absolute", "XDG_DOWNLOAD_DIR=\"/data/incoming\"\n", "/data/incoming"},
         ParseCase{"AmongOthers",
                   "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                   "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n",
-                  "/home/ada/Téléchargements"},
-        ParseCase{"QuotedSpaces", "XDG_DOWNLOAD_DIR=\"$HOME/My Downloads\"", "/home/ada/My Downloads"},
-        ParseCase{"EscapedQuote", R"(XDG_DOWNLOAD_DIR="$HOME/say \"hi\"")", "/home/ada/say \"hi\""},
+                  "/home/alex/Téléchargements"},
+        ParseCase{"QuotedSpaces", "XDG_DOWNLOAD_DIR=\"$HOME/My Downloads\"", "/home/alex/My Downloads"},
+        ParseCase{"EscapedQuote", R"(XDG_DOWNLOAD_DIR="$HOME/say \"hi\"")", "/home/alex/say \"hi\""},
         ParseCase{"EscapedBackslash", R"(XDG_DOWNLOAD_DIR="/data/a\\b")", "/data/a\\b"},
         ParseCase{"SingleQuotes", "XDG_DOWNLOAD_DIR='/data/x y'", "/data/x y"},
         ParseCase{"Unquoted", "XDG_DOWNLOAD_DIR=/data/plain # comment", "/data/plain"},
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CarriageReturns", "XDG_DOWNLOAD_DIR=\"/data/crlf\"\r\n", "/data/crlf"},
         ParseCase{"LastAssignmentWins", "XDG_DOWNLOAD_DIR=\"/first\"\nXDG_DOWNLOAD_DIR=\"/second\"",
                   "/second"},
-        ParseCase{"HomeItself", "XDG_DOWNLOAD_DIR=\"$HOME\"", "/home/ada"},
+        ParseCase{"HomeItself", "XDG_DOWNLOAD_DIR=\"$HOME\"", "/home/alex"},
         ParseCase{"MissingEntry", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", std::nullopt},
         ParseCase{"CommentedOut", "# XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", std::nullopt},
         ParseCase{"LongerKey", "XDG_DOWNLOAD_DIRS=\"/data\"\n", std::nullopt},
