@@ -1,13 +1,12 @@
 #include "shell/process_arguments.h"
 
-#include <fstream>
-#include <iterator>
+#include "os/file.h"
 
 namespace quillstone::shell {
 
 std::vector<std::string> process_arguments() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Unreadable, it reads as no arguments at all.
+  const std::string all = os::read_file("/proc/self/cmdline").value_or(std::string());
   std::vector<std::string> arguments;
   std::size_t start = 0;
   while (start < all.size()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "logging/log.h"
+#include "os/file.h"
 #include "shell/page_recovery.h"
 #include "shell/zoom.h"
 
@@ -47,12 +48,11 @@ Key key_of(guint keyval) {
 }
 
 std::optional<int> read_zoom(const std::filesystem::path& file) {
-  GString_ text;
-  gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &text.out(), &length, nullptr)) {
+  Result<std::string> text = os::read_file(file);
+  if (!text) {
     return std::nullopt;
   }
-  return parse_zoom_percent(std::string_view(text.get(), length));
+  return parse_zoom_percent(text.value());
 }
 
 }  // namespace
