@@ -2,13 +2,13 @@
 // bubblewrap with the namespaces of a web process, paid once per start.
 #include <benchmark/benchmark.h>
 
-#include "shell/sandbox_probe.h"
+#include "platform/sandbox_probe.h"
 
 namespace {
 
 void BM_SandboxProbe(benchmark::State& state) {
   for (auto _ : state) {
-    auto failure = quillstone::shell::probe_sandbox();
+    auto failure = quillstone::platform::probe_sandbox();
     benchmark::DoNotOptimize(failure);
     if (failure) {
       state.SkipWithError(failure->detail.c_str());

@@ -9,13 +9,13 @@
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "services/opener.h"
-#include "shell/app.h"
-#include "shell/fatal.h"
+#include "platform/app.h"
+#include "platform/fatal.h"
 
 namespace quillstone::app {
 
 void run() {
-  shell::AppBuilder builder;
+  platform::AppBuilder builder;
   builder.install(std::make_unique<services::Opener>());
   builder.install(std::make_unique<services::NotificationService>());
   builder.install(std::make_unique<services::DeepLinkService>());
@@ -30,7 +30,7 @@ void run() {
 
   auto app = builder.build(std::move(config).value());
   if (!app) {
-    shell::fatal("error while running the QuillStone desktop shell: " + app.error().display());
+    platform::fatal("error while running the QuillStone desktop shell: " + app.error().display());
   }
   app.value().run();
 }

@@ -5,19 +5,19 @@
 #include "notifications/notification_stream.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
-#include "shell/app.h"
-#include "shell/appearance.h"
-#include "shell/fatal.h"
+#include "platform/app.h"
+#include "platform/renderer_defaults.h"
+#include "platform/fatal.h"
 #include "signin/deep_link_subscription.h"
 #include "window/main_window.h"
 
 namespace quillstone::app {
 
-Result<void> setup_step(shell::App& app) {
+Result<void> setup_step(platform::App& app) {
   if (auto started = log::start_logging(); !started) {
-    shell::fatal("Unable to install global subscriber");
+    platform::fatal("Unable to install global subscriber");
   }
-  shell::log_renderer_defaults();
+  platform::log_renderer_defaults();
 
   if (auto built = window::build_main_window(app); !built) {
     return built.error();

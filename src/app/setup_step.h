@@ -2,7 +2,7 @@
 
 #include "runtime/result.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 class App;
 }
 
@@ -11,6 +11,6 @@ namespace quillstone::app {
 // Runs once when the event loop is ready: starts logging, builds the main
 // window, starts the notification stream, registers the URL scheme and
 // subscribes to incoming deep links.
-[[nodiscard]] Result<void> setup_step(shell::App& app);
+[[nodiscard]] Result<void> setup_step(platform::App& app);
 
 }  // namespace quillstone::app

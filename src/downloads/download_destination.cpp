@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "shell/numbered_name.h"
+#include "text/numbered_name.h"
 #include "text/path_text.h"
 
 namespace quillstone::downloads {
@@ -44,7 +44,7 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  return shell::first_free_numbered(
+  return text::first_free_numbered(
       folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); });
 }
 

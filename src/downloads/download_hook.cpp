@@ -7,7 +7,7 @@
 #include "downloads/runnable_download.h"
 #include "logging/log.h"
 #include "services/opener.h"
-#include "shell/user_dirs.h"
+#include "os/user_dirs.h"
 #include "text/path_text.h"
 #include "text/utf8.h"
 
@@ -15,8 +15,8 @@ namespace quillstone::downloads {
 
 namespace {
 
-bool handle_requested(PendingDownloads& pending, shell::DownloadEvent& event) {
-  Result<std::filesystem::path> folder = shell::downloads_dir(shell::user_dirs_environment_from_process());
+bool handle_requested(PendingDownloads& pending, platform::DownloadEvent& event) {
+  Result<std::filesystem::path> folder = os::downloads_dir(os::user_dirs_environment_from_process());
   if (!folder) {
     log::warn("no downloads directory", {{"url", event.url}, {"error", folder.error().display()}});
     return false;
@@ -28,8 +28,8 @@ bool handle_requested(PendingDownloads& pending, shell::DownloadEvent& event) {
   return true;
 }
 
-bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
-                     const shell::DownloadEvent& event) {
+bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
+                     const platform::DownloadEvent& event) {
   std::optional<std::filesystem::path> path = pending.release(event.url, event.destination);
   if (!event.success) {
     // Whatever the web view left at the path stays as it is.
@@ -56,11 +56,11 @@ bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
 
 }  // namespace
 
-bool handle_download(const shell::AppHandle& app, PendingDownloads& pending, shell::DownloadEvent& event) {
+bool handle_download(const platform::AppHandle& app, PendingDownloads& pending, platform::DownloadEvent& event) {
   switch (event.kind) {
-    case shell::DownloadEvent::Kind::Requested:
+    case platform::DownloadEvent::Kind::Requested:
       return handle_requested(pending, event);
-    case shell::DownloadEvent::Kind::Finished:
+    case platform::DownloadEvent::Kind::Finished:
       return handle_finished(app, pending, event);
   }
   return true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "downloads/pending_downloads.h"
-#include "shell/app_handle.h"
-#include "shell/webview_window.h"
+#include "platform/app_handle.h"
+#include "platform/webview_window.h"
 
 namespace quillstone::downloads {
 
@@ -12,7 +12,7 @@ namespace quillstone::downloads {
 // (deny); a finished one releases its reservation and, on success, opens the
 // file, unless it could run as a program: that one is only shown in the file
 // manager. Finished events are always answered with allow.
-[[nodiscard]] bool handle_download(const shell::AppHandle& app, PendingDownloads& pending,
-                                   shell::DownloadEvent& event);
+[[nodiscard]] bool handle_download(const platform::AppHandle& app, PendingDownloads& pending,
+                                   platform::DownloadEvent& event);
 
 }  // namespace quillstone::downloads

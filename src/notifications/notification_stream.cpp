@@ -22,7 +22,7 @@ namespace {
 // The stream's view of the running application.
 class AppStreamEnvironment final : public StreamEnvironment {
  public:
-  AppStreamEnvironment(shell::AppHandle app, NotificationHttpClient& client)
+  AppStreamEnvironment(platform::AppHandle app, NotificationHttpClient& client)
       : app_(std::move(app)),
         client_(client),
         url_(std::string(config::SERVICE_ORIGIN) + std::string(STREAM_PATH)) {}
@@ -36,19 +36,19 @@ class AppStreamEnvironment final : public StreamEnvironment {
   void show(NotificationPayload payload) override { show_notification(app_, std::move(payload)); }
 
  private:
-  shell::AppHandle app_;
+  platform::AppHandle app_;
   NotificationHttpClient& client_;
   std::string url_;
 };
 
 }  // namespace
 
-bool stream_once(const shell::AppHandle& app, NotificationHttpClient& client) {
+bool stream_once(const platform::AppHandle& app, NotificationHttpClient& client) {
   AppStreamEnvironment environment(app, client);
   return run_stream_attempt(environment, runtime::system_clock());
 }
 
-void spawn_notification_stream(shell::AppHandle app) {
+void spawn_notification_stream(platform::AppHandle app) {
   auto built = NotificationHttpClient::build();
   if (!built.ok()) {
     log::warn("notification stream disabled", {{"error", built.error().display()}});

@@ -5,7 +5,7 @@
 
 namespace quillstone::notifications {
 
-void show_notification(const shell::AppHandle& app, NotificationPayload payload) {
+void show_notification(const platform::AppHandle& app, NotificationPayload payload) {
   auto& service = app.service<services::NotificationService>();
   services::Notification notification;
   notification.title = std::move(payload.title);

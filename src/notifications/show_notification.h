@@ -1,12 +1,12 @@
 #pragma once
 
 #include "notifications/notification_payload.h"
-#include "shell/app_handle.h"
+#include "platform/app_handle.h"
 
 namespace quillstone::notifications {
 
 // Hands the payload to the notification service and returns at once; the
 // desktop is reached later from the blocking pool. A refusal is logged here.
-void show_notification(const shell::AppHandle& app, NotificationPayload payload);
+void show_notification(const platform::AppHandle& app, NotificationPayload payload);
 
 }  // namespace quillstone::notifications

@@ -6,12 +6,12 @@
 #include "logging/log.h"
 #include "notifications/session_cookie.h"
 #include "runtime/runtime.h"
-#include "shell/webview_window.h"
+#include "platform/webview_window.h"
 #include "url/url.h"
 
 namespace quillstone::notifications {
 
-std::optional<std::string> webview_cookies(const shell::AppHandle& app) {
+std::optional<std::string> webview_cookies(const platform::AppHandle& app) {
   // The answer comes from the main thread: waiting for it there would never end.
   if (app.is_main_thread()) {
     log::debug("notification stream: cookie read failed",

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/app_handle.h"
+#include "platform/app_handle.h"
 
 namespace quillstone::notifications {
 
@@ -12,6 +12,6 @@ namespace quillstone::notifications {
 // gone, there are no cookies or the read failed (failures are logged here).
 // Blocks the calling thread while a blocking-pool job asks the main thread,
 // so it must never be called on the main thread.
-[[nodiscard]] std::optional<std::string> webview_cookies(const shell::AppHandle& app);
+[[nodiscard]] std::optional<std::string> webview_cookies(const platform::AppHandle& app);
 
 }  // namespace quillstone::notifications

@@ -1,8 +1,8 @@
-#include "shell/process_arguments.h"
+#include "os/process_arguments.h"
 
 #include "os/file.h"
 
-namespace quillstone::shell {
+namespace quillstone::os {
 
 std::vector<std::string> process_arguments() {
   // Unreadable, it reads as no arguments at all.
@@ -20,4 +20,4 @@ std::vector<std::string> process_arguments() {
   return arguments;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::os

@@ -1,11 +1,11 @@
-#include "shell/user_dirs.h"
+#include "os/user_dirs.h"
 
 #include <cstdlib>
 
 #include "os/file.h"
 #include "os/home.h"
 
-namespace quillstone::shell {
+namespace quillstone::os {
 
 namespace {
 
@@ -158,4 +158,4 @@ Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env) {
   return parse_user_dir(contents.value(), "XDG_DOWNLOAD_DIR", env.home);
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::os

@@ -7,7 +7,7 @@
 
 #include "runtime/result.h"
 
-namespace quillstone::shell {
+namespace quillstone::os {
 
 // The environment that the user-directories lookup reads, passed in so that
 // callers (and tests) decide where it comes from.
@@ -34,4 +34,4 @@ struct UserDirsEnvironment {
 // The user's Downloads folder. It is neither created nor tested for existence.
 [[nodiscard]] Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::os

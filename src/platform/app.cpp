@@ -1,4 +1,4 @@
-#include "shell/app.h"
+#include "platform/app.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/app_core.h"
-#include "shell/appearance.h"
-#include "shell/glib_log_bridge.h"
-#include "shell/leak_check.h"
-#include "shell/process_arguments.h"
+#include "platform/app_private.h"
+#include "platform/colour_scheme.h"
+#include "platform/renderer_defaults.h"
+#include "platform/glib_log_bridge.h"
+#include "platform/leak_check.h"
+#include "os/process_arguments.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -93,7 +94,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
   keep_running_without_the_session_bus(core->application.get());
 
   App app(core);
-  auto arguments = process_arguments();
+  auto arguments = os::process_arguments();
   for (auto& service : core->services) {
     if (auto initialized = service->initialize(app.handle(), arguments); !initialized) {
       return initialized.error();
@@ -127,4 +128,4 @@ void App::run() {
   fatal("the event loop ended unexpectedly");
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

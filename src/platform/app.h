@@ -6,10 +6,10 @@
 
 #include "config/shell_config.h"
 #include "runtime/result.h"
-#include "shell/app_handle.h"
-#include "shell/service.h"
+#include "platform/app_handle.h"
+#include "platform/service.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 class App;
 
@@ -47,4 +47,4 @@ class AppBuilder {
   SetupStep setup_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

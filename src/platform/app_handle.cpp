@@ -1,11 +1,11 @@
-#include "shell/app_handle.h"
+#include "platform/app_handle.h"
 
 #include <glib.h>
 
-#include "shell/app_core.h"
-#include "shell/gobject_ptr.h"
+#include "platform/app_private.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -48,6 +48,15 @@ EventBus& AppHandle::events() const { return core_->events; }
 
 const config::ShellConfig& AppHandle::config() const { return core_->config; }
 
+std::filesystem::path AppHandle::data_folder() const {
+  return std::filesystem::path(g_get_user_data_dir()) / core_->config.identifier;
+}
+
+void AppHandle::serve_local_asset(config::LocalAsset asset) const {
+  core_->expect_main_thread("local assets are added on the main thread");
+  core_->window_assets.push_back(std::move(asset));
+}
+
 Service& AppHandle::service_by_kind(std::type_index kind, std::string_view name) const {
   auto found = core_->services_by_kind.find(kind);
   if (found == core_->services_by_kind.end()) {
@@ -56,4 +65,4 @@ Service& AppHandle::service_by_kind(std::type_index kind, std::string_view name)
   return *found->second;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,15 +8,16 @@
 #include <typeindex>
 
 #include "runtime/result.h"
-#include "shell/event_bus.h"
-#include "shell/service.h"
-#include "shell/webview_window.h"
+#include "platform/event_bus.h"
+#include "platform/service.h"
+#include "platform/webview_window.h"
 
 namespace quillstone::config {
 struct ShellConfig;
+struct LocalAsset;
 }
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 class AppCore;
 
@@ -42,6 +44,14 @@ class AppHandle {
   [[nodiscard]] EventBus& events() const;
   [[nodiscard]] const config::ShellConfig& config() const;
 
+  // The shell's own data folder (where the website data is kept, and the
+  // state files beside it).
+  [[nodiscard]] std::filesystem::path data_folder() const;
+
+  // Serves `asset` with the local assets, for pages of the shell's own (an
+  // error page's style). Main thread only.
+  void serve_local_asset(config::LocalAsset asset) const;
+
   [[nodiscard]] const std::shared_ptr<AppCore>& core() const { return core_; }
 
  private:
@@ -50,4 +60,4 @@ class AppHandle {
   std::shared_ptr<AppCore> core_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

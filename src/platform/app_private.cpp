@@ -1,4 +1,4 @@
-#include "shell/app_core.h"
+#include "platform/app_private.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "runtime/precondition.h"
-#include "shell/window_state.h"
+#include "platform/window_private.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Service>> services_)
     : config(std::move(config_)), services(std::move(services_)), main_thread(std::this_thread::get_id()) {
@@ -74,4 +74,4 @@ void fatal(std::string_view message) {
   _exit(101);
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

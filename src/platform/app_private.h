@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "config/shell_config.h"
-#include "shell/event_bus.h"
-#include "shell/fatal.h"
-#include "shell/gobject_ptr.h"
-#include "shell/service.h"
-#include "shell/webview_window.h"
+#include "platform/event_bus.h"
+#include "platform/fatal.h"
+#include "platform/gobject_ptr.h"
+#include "platform/service.h"
+#include "platform/webview_window.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
+class App;
 struct WindowState;
 
 // What the application handles share. GTK objects in here are touched on the
@@ -70,4 +71,4 @@ class AppCore {
   std::map<std::string, std::unique_ptr<WindowState>> windows_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

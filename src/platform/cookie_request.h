@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/webview_window.h"
+#include "platform/webview_window.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // One read of the cookie store asked by another thread and answered on the
 // main thread. Whoever holds the request last answers it: when it is dropped
@@ -42,4 +42,4 @@ class CookieRequest {
   bool answered_ = false;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,12 +1,12 @@
-#include "shell/download_proposal.h"
+#include "platform/download_proposal.h"
 
 #include <string>
 #include <system_error>
 
-#include "shell/numbered_name.h"
+#include "text/numbered_name.h"
 #include "text/path_text.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -43,8 +43,8 @@ std::filesystem::path propose_download_path(const std::optional<std::filesystem:
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  return first_free_numbered(folder, stem, extension,
+  return text::first_free_numbered(folder, stem, extension,
                              [](const std::filesystem::path& path) { return !exists_at(path); });
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // Where the window proposes to save a download before the download hook
 // decides: the Downloads folder (the current directory when none is known)
@@ -14,4 +14,4 @@ namespace quillstone::shell {
 [[nodiscard]] std::filesystem::path propose_download_path(
     const std::optional<std::filesystem::path>& downloads_dir, std::string_view suggested_name);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,8 +1,8 @@
-#include "shell/event_bus.h"
+#include "platform/event_bus.h"
 
 #include <algorithm>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 EventBus::ListenerId EventBus::listen(std::string name, Listener listener) {
   std::lock_guard lock(mutex_);
@@ -32,4 +32,4 @@ void EventBus::emit(std::string_view name, std::string_view payload) {
   }
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

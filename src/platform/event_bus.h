@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // The in-process event bus. A broadcast calls, synchronously on the emitting
 // thread, every listener subscribed to the name at that moment; nothing is
@@ -33,4 +33,4 @@ class EventBus {
   ListenerId next_id_ = 1;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

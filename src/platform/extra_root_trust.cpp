@@ -1,8 +1,13 @@
-#include "shell/extra_root_trust.h"
+#include "platform/extra_root_trust.h"
 
 #include <string>
 
-namespace quillstone::shell {
+#include "config/extra_root_ca.h"
+#include "config/service_origin.h"
+#include "runtime/precondition.h"
+#include "url/url.h"
+
+namespace quillstone::platform {
 
 std::vector<GObjectPtr<GTlsCertificate>> certificates_from_pem(std::string_view pem) {
   std::vector<GObjectPtr<GTlsCertificate>> certificates;
@@ -38,4 +43,29 @@ bool allowed_by_extra_roots(GTlsCertificate* certificate, std::string_view host,
   return false;
 }
 
-}  // namespace quillstone::shell
+namespace {
+
+gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate,
+                      GTlsCertificateFlags, gpointer) {
+  static const auto roots = certificates_from_pem(config::EXTRA_ROOT_CA_PEM);
+  static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
+  auto failing = url::Url::parse(failing_uri);
+  if (!service || !failing ||
+      !allowed_by_extra_roots(certificate, failing->host_view(), service->host_view(), roots)) {
+    return FALSE;
+  }
+  std::string host(service->host_view());
+  webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                    host.c_str());
+  webkit_web_view_load_uri(view, failing_uri);
+  return TRUE;
+}
+
+}  // namespace
+
+ScopedSignal trust_extra_roots(WebKitWebView* view) {
+  QUILLSTONE_EXPECT(view != nullptr, "extra roots are trusted by a web view");
+  return {view, g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_error), nullptr)};
+}
+
+}  // namespace quillstone::platform

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <gio/gio.h>
+#include <webkit2/webkit2.h>
 
 #include <string_view>
 #include <vector>
 
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // The certificates of a PEM text, one each; text that is not a certificate is
 // passed over.
@@ -20,4 +21,10 @@ namespace quillstone::shell {
                                           std::string_view service_host,
                                           const std::vector<GObjectPtr<GTlsCertificate>>& roots);
 
-}  // namespace quillstone::shell
+// Trusts the compiled-in extra roots for the service host: when a load fails
+// on a certificate that chains to one of them and names the host, the
+// certificate is allowed for that host and the page loaded again, for as
+// long as the returned connection lives.
+[[nodiscard]] ScopedSignal trust_extra_roots(WebKitWebView* view);
+
+}  // namespace quillstone::platform

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // Ends the process abnormally: a report with the message on standard error,
 // exit status 101.
 [[noreturn]] void fatal(std::string_view message);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,4 +1,4 @@
-#include "shell/glib_log_bridge.h"
+#include "platform/glib_log_bridge.h"
 
 #include <glib.h>
 
@@ -6,7 +6,7 @@
 
 #include "logging/log.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -54,4 +54,4 @@ void forward_glib_messages() {
   g_log_set_writer_func(write_to_logger, nullptr, nullptr);
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

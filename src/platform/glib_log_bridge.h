@@ -1,10 +1,10 @@
 #pragma once
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // Sends the messages of GLib, GTK, WebKit and other components that log
 // through GLib into the shell's logger, with their log domain as the target.
 // Until the shell starts logging they are dropped like every other event.
 void forward_glib_messages();
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -7,7 +7,7 @@
 
 #include "runtime/precondition.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // Owns one reference to a GObject. Construction says whether it adopts a
 // reference the caller already owns or takes a new one.
@@ -232,4 +232,4 @@ class ScopedSignal {
   gulong id_ = 0;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

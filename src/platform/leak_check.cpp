@@ -1,10 +1,10 @@
-#include "shell/leak_check.h"
+#include "platform/leak_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 void check_leaks_before_exit() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -14,4 +14,4 @@ void check_leaks_before_exit() {
 #endif
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,6 +1,6 @@
-#include "shell/sandbox_policy.h"
+#include "platform/sandbox_policy.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -70,4 +70,4 @@ SandboxDecision decide_sandbox(std::optional<std::string_view> disable_variable,
   return decision;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

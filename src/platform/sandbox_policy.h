@@ -9,7 +9,7 @@
 // processes under bubblewrap and aborts when that cannot start, which leaves
 // no window at all; so the shell tries the same thing once, first, and runs
 // without the sandbox (with a warning) when the try fails.
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // The variable that turns the sandbox off on purpose, with the value "1".
 inline constexpr const char* DISABLE_SANDBOX_VARIABLE = "QUILLSTONE_DISABLE_SANDBOX";
@@ -46,4 +46,4 @@ struct SandboxDecision {
 [[nodiscard]] SandboxDecision decide_sandbox(std::optional<std::string_view> disable_variable,
                                              const SandboxProbe& probe);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

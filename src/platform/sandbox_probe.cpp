@@ -1,12 +1,12 @@
-#include "shell/sandbox_probe.h"
+#include "platform/sandbox_probe.h"
 
 #include <glib.h>
 
 #include <string>
 
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 std::optional<SandboxProbeFailure> probe_sandbox() {
   for (const char* program : {BWRAP_PATH, DBUS_PROXY_PATH}) {
@@ -59,4 +59,4 @@ TimedProbe timed_probe_sandbox() {
   return timed;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

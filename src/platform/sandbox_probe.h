@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 
-#include "shell/sandbox_policy.h"
+#include "platform/sandbox_policy.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // The programs the engine's sandbox runs, always by these absolute paths.
 inline constexpr const char* BWRAP_PATH = "/usr/bin/bwrap";
@@ -24,4 +24,4 @@ struct TimedProbe {
 };
 [[nodiscard]] TimedProbe timed_probe_sandbox();
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -5,7 +5,7 @@
 
 #include "runtime/result.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 class AppHandle;
 
@@ -25,4 +25,4 @@ class Service {
   [[nodiscard]] virtual std::string page_script() const { return {}; }
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

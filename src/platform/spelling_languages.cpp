@@ -1,8 +1,8 @@
-#include "shell/spelling_languages.h"
+#include "platform/spelling_languages.h"
 
 #include <algorithm>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 std::vector<std::string> spelling_languages(const std::vector<std::string>& locale_names,
                                             const std::function<bool(const std::string&)>& has_dictionary) {
@@ -22,4 +22,4 @@ std::vector<std::string> spelling_languages(const std::vector<std::string>& loca
   return languages;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // The language the spell checker falls back to when the locale names none
 // that has a dictionary.
@@ -19,4 +19,4 @@ inline constexpr std::string_view FALLBACK_SPELLING_LANGUAGE = "en_US";
     const std::vector<std::string>& locale_names,
     const std::function<bool(const std::string&)>& has_dictionary);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,17 +1,17 @@
-#include "shell/downloads.h"
+#include "platform/window_downloads.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "runtime/precondition.h"
-#include "shell/app_core.h"
-#include "shell/download_proposal.h"
-#include "shell/gobject_ptr.h"
-#include "shell/user_dirs.h"
-#include "shell/window_state.h"
+#include "platform/app_private.h"
+#include "platform/download_proposal.h"
+#include "platform/gobject_ptr.h"
+#include "os/user_dirs.h"
+#include "platform/window_private.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -47,7 +47,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
   if (!hook) {
     return FALSE;
   }
-  auto folder = downloads_dir(user_dirs_environment_from_process());
+  auto folder = os::downloads_dir(os::user_dirs_environment_from_process());
   DownloadEvent event{
       DownloadEvent::Kind::Requested, context.url,
       propose_download_path(folder ? std::optional<std::filesystem::path>(folder.value()) : std::nullopt,
@@ -102,4 +102,4 @@ ScopedSignal watch_downloads(AppCore& core, WebKitWebContext* context) {
   return {context, g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &core)};
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

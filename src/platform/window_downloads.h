@@ -2,9 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 class AppCore;
 
@@ -14,4 +14,4 @@ class AppCore;
 // Watching stops when the returned connection goes.
 [[nodiscard]] ScopedSignal watch_downloads(AppCore& core, WebKitWebContext* context);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

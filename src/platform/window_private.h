@@ -7,16 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "shell/gobject_ptr.h"
-#include "shell/page_recovery.h"
-#include "shell/webview_window.h"
-#include "shell/window_keys.h"
+#include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
+#include "platform/window_hooks.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 // A live window and its web view with the hooks it was built with. Owned by
 // the AppCore; destroyed on the main thread when the window is destroyed.
 struct WindowState {
+  WindowState() = default;
+  WindowState(const WindowState&) = delete;
+  WindowState& operator=(const WindowState&) = delete;
+  // Attachments go first, last attached first, while the hooks and the
+  // window's own handlers are still there.
+  ~WindowState() {
+    while (!attachments.empty()) {
+      attachments.pop_back();
+    }
+  }
+
   std::string label;
   GtkWidget* window = nullptr;        // owned by GTK while it is shown
   WebKitWebView* web_view = nullptr;  // a child of `window`
@@ -24,9 +34,10 @@ struct WindowState {
   NewWindowHook on_new_window;
   DownloadHook on_download;
   std::vector<ScopedSignal> signals;
-  // Declared in this order so that the keys, which use the recovery, go first.
-  std::unique_ptr<PageRecovery> recovery;
-  std::unique_ptr<WindowKeys> keys;
+  std::vector<std::unique_ptr<WindowAttachment>> attachments;
 };
 
-}  // namespace quillstone::shell
+// Connects the window's navigation and new-window hooks to its web view.
+void connect_policy_hooks(WindowState& state);
+
+}  // namespace quillstone::platform

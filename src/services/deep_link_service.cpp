@@ -10,7 +10,7 @@
 
 namespace quillstone::services {
 
-Result<void> DeepLinkService::initialize(const shell::AppHandle& app, const std::vector<std::string>& args) {
+Result<void> DeepLinkService::initialize(const platform::AppHandle& app, const std::vector<std::string>& args) {
   app_ = app;
   executable_ = os::running_executable().value_or(std::filesystem::path());
   std::optional<url::Url> link = read_launch_link(args, app.config().deep_link_schemes);

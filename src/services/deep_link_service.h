@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/app_handle.h"
-#include "shell/service.h"
+#include "platform/app_handle.h"
+#include "platform/service.h"
 #include "url/url.h"
 
 namespace quillstone::services {
 
 // Registers the shell as the desktop's handler of its URL schemes and takes
 // in the deep link the process was started with.
-class DeepLinkService : public shell::Service {
+class DeepLinkService : public platform::Service {
  public:
   static constexpr std::string_view SERVICE_NAME = "deep-link";
   // The in-process event that announces incoming links.
@@ -24,7 +24,7 @@ class DeepLinkService : public shell::Service {
 
   // Records a link given as the only argument and announces it. Nobody is
   // subscribed yet at this point; the link waits in the current-link record.
-  [[nodiscard]] Result<void> initialize(const shell::AppHandle& app,
+  [[nodiscard]] Result<void> initialize(const platform::AppHandle& app,
                                         const std::vector<std::string>& args) override;
 
   // Writes the handler entry and makes it the default for every configured
@@ -39,7 +39,7 @@ class DeepLinkService : public shell::Service {
   [[nodiscard]] std::vector<url::Url> take_launch_links();
 
  private:
-  std::optional<shell::AppHandle> app_;
+  std::optional<platform::AppHandle> app_;
   // Fixed at start, so a later move of the file does not change what we register.
   std::filesystem::path executable_;
 

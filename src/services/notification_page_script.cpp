@@ -1,6 +1,6 @@
-#include "shell/page_bridge_scripts.h"
+#include "services/notification_page_script.h"
 
-namespace quillstone::shell {
+namespace quillstone::services {
 
 std::string notification_page_script() {
   return R"JS((function () {
@@ -64,4 +64,4 @@ std::string notification_page_script() {
 )JS";
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::services

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quillstone::shell {
+namespace quillstone::services {
 
 // The notification service's page script. It replaces the page's
 // `Notification` with one that forwards to the service's commands through
@@ -13,4 +13,4 @@ namespace quillstone::shell {
 // refuse simply fails, and the permission then stays "default".
 [[nodiscard]] std::string notification_page_script();
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::services

@@ -7,8 +7,11 @@
 
 #include "os/executable.h"
 #include "runtime/runtime.h"
-#include "shell/page_bridge.h"
-#include "shell/page_bridge_scripts.h"
+#include "platform/page_bridge/page_bridge.h"
+#include "platform/session_bus.h"
+#include "services/notification_page_script.h"
+#include "services/notify_arguments.h"
+#include "logging/log.h"
 #include "text/utf8.h"
 
 namespace quillstone::services {
@@ -25,6 +28,21 @@ Result<void> check_bus_text(std::string_view text, const char* what) {
     return make_error(std::string("the notification ") + what + " contains a NUL character");
   }
   return {};
+}
+
+// The `notify` command: shows `options.title` and `options.body` through `show`.
+platform::PageCommand make_notify_command(std::function<Result<void>(std::string title, std::string body)> show) {
+  return [show = std::move(show)](const platform::PageCall& call) -> Result<std::string> {
+    auto arguments = parse_notify_arguments(call.arguments);
+    if (!arguments) {
+      return arguments.error();
+    }
+    if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
+      log::warn("could not show notification", {{"error", shown.error().display()}});
+      return shown.error();
+    }
+    return std::string("null");
+  };
 }
 
 }  // namespace
@@ -47,17 +65,17 @@ NotificationService::NotificationService(std::string app_name) : delivery_(std::
   delivery_->app_name = std::move(app_name);
 }
 
-Result<void> NotificationService::initialize(const shell::AppHandle& app,
+Result<void> NotificationService::initialize(const platform::AppHandle& app,
                                              const std::vector<std::string>& /*args*/) {
   // The one command pages may call; the page bridge's grants decide who may.
-  shell::register_page_command(app, std::string(shell::NOTIFY_COMMAND),
-                               shell::make_notify_command([this](std::string title, std::string body) {
+  platform::register_page_command(app, std::string(NOTIFY_COMMAND),
+                               make_notify_command([this](std::string title, std::string body) {
                                  return show(Notification{std::move(title), std::move(body)});
                                }));
   return {};
 }
 
-std::string NotificationService::page_script() const { return shell::notification_page_script(); }
+std::string NotificationService::page_script() const { return services::notification_page_script(); }
 
 Result<void> NotificationService::show(Notification notification) {
   if (auto checked = check_bus_text(notification.title, "title"); !checked.ok()) {
@@ -73,26 +91,13 @@ Result<void> NotificationService::show(Notification notification) {
 
 // A private connection, so that a session bus that goes away neither ends the
 // process (the shared connection's default) nor leaves a dead connection in use.
-shell::GObjectPtr<GDBusConnection> NotificationService::Delivery::session_bus() {
+platform::GObjectPtr<GDBusConnection> NotificationService::Delivery::session_bus() {
   std::lock_guard lock(mutex);
   if (bus && !g_dbus_connection_is_closed(bus.get())) {
     return bus;
   }
-  bus.reset();
-  shell::GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!address) {
-    return {};
-  }
-  auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-  auto connection = shell::GObjectPtr<GDBusConnection>::adopt(
-      g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, nullptr));
-  if (!connection) {
-    return {};
-  }
-  g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
-  bus = connection;
-  return connection;
+  bus = platform::private_session_bus();
+  return bus;
 }
 
 void NotificationService::Delivery::deliver(const Notification& notification) {
@@ -105,7 +110,7 @@ void NotificationService::Delivery::deliver(const Notification& notification) {
                     notification.body.c_str(), g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0),
                     g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
   // The reply (the daemon's ID) is awaited but not needed: no listener asks for it.
-  const auto reply = shell::GVariantPtr::adopt(g_dbus_connection_call_sync(
+  const auto reply = platform::GVariantPtr::adopt(g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
       "org.freedesktop.Notifications", "Notify", arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
       nullptr, nullptr));

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/gobject_ptr.h"
-#include "shell/service.h"
+#include "platform/gobject_ptr.h"
+#include "platform/service.h"
 
 namespace quillstone::services {
+
+// The one command the hosted page is granted.
+inline constexpr std::string_view NOTIFY_COMMAND = "plugin:notification|notify";
 
 // A desktop notification as the shell asks for it: a title and a body; every
 // other option stays unset.
@@ -24,7 +27,7 @@ struct Notification {
 // Shows desktop notifications through the desktop's notification daemon on
 // the session bus. show() answers at once; the delivery runs as a job on the
 // blocking pool, and a missing bus or daemon loses the notification silently.
-class NotificationService : public shell::Service {
+class NotificationService : public platform::Service {
  public:
   static constexpr std::string_view SERVICE_NAME = "notification";
 
@@ -32,7 +35,7 @@ class NotificationService : public shell::Service {
   // For tests: a fixed application name instead of the executable's.
   explicit NotificationService(std::string app_name);
 
-  [[nodiscard]] Result<void> initialize(const shell::AppHandle& app,
+  [[nodiscard]] Result<void> initialize(const platform::AppHandle& app,
                                         const std::vector<std::string>& args) override;
 
   // Maps the page's Notification onto the `notify` command (see the page bridge).
@@ -50,10 +53,10 @@ class NotificationService : public shell::Service {
   struct Delivery {
     std::string app_name;
     std::mutex mutex;  // guards bus
-    shell::GObjectPtr<GDBusConnection> bus;
+    platform::GObjectPtr<GDBusConnection> bus;
 
     void deliver(const Notification& notification);
-    shell::GObjectPtr<GDBusConnection> session_bus();
+    platform::GObjectPtr<GDBusConnection> session_bus();
   };
 
   std::shared_ptr<Delivery> delivery_;

@@ -1,8 +1,8 @@
-#include "shell/page_bridge_arguments.h"
+#include "services/notify_arguments.h"
 
 #include <nlohmann/json.hpp>
 
-namespace quillstone::shell {
+namespace quillstone::services {
 
 Result<NotifyArguments> parse_notify_arguments(std::string_view json_text) {
   auto arguments = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
@@ -27,4 +27,4 @@ Result<NotifyArguments> parse_notify_arguments(std::string_view json_text) {
   return result;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::services

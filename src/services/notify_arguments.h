@@ -5,7 +5,7 @@
 
 #include "runtime/result.h"
 
-namespace quillstone::shell {
+namespace quillstone::services {
 
 // What a page's `notify` call asks for: `options.title` and `options.body`.
 struct NotifyArguments {
@@ -18,4 +18,4 @@ struct NotifyArguments {
 // (absent or null is an empty body). Other options are accepted and unused.
 [[nodiscard]] Result<NotifyArguments> parse_notify_arguments(std::string_view json_text);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::services

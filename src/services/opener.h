@@ -6,21 +6,21 @@
 
 #include "runtime/result.h"
 #include "services/launcher.h"
-#include "shell/service.h"
+#include "platform/service.h"
 
 namespace quillstone::services {
 
 // Opens addresses and files with the desktop's default handler, without
 // waiting for that handler. It places no script into pages: links that open
 // new windows reach the new-window hook like any other new-window request.
-class Opener : public shell::Service {
+class Opener : public platform::Service {
  public:
   static constexpr std::string_view SERVICE_NAME = "opener";
 
   Opener();
   explicit Opener(std::vector<Launcher> launchers);
 
-  [[nodiscard]] Result<void> initialize(const shell::AppHandle& app,
+  [[nodiscard]] Result<void> initialize(const platform::AppHandle& app,
                                         const std::vector<std::string>& args) override;
 
   // Returns once a launcher has taken the target (at most about 250 ms per

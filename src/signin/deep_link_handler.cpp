@@ -10,14 +10,14 @@
 namespace quillstone::signin {
 
 // The link is handed over and released here, whatever the outcome.
-void handle_deep_link(const shell::AppHandle& app,
+void handle_deep_link(const platform::AppHandle& app,
                       url::Url link) {  // NOLINT(performance-unnecessary-value-param)
   std::optional<url::Url> claim = claim_url_from_deep_link(link);
   if (!claim) {
     log::debug("ignoring an unrelated deep link", {{"url", std::string(link.href_view())}});
     return;
   }
-  std::optional<shell::WebviewWindow> window = app.get_webview_window("main");
+  std::optional<platform::WebviewWindow> window = app.get_webview_window("main");
   if (!window) {
     log::warn("desktop auth link arrived before the window existed");
     return;

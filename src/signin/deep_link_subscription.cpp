@@ -27,7 +27,7 @@ std::optional<std::vector<url::Url>> parse_deep_link_payload(std::string_view pa
   return links;
 }
 
-void subscribe_deep_links(const shell::AppHandle& app) {
+void subscribe_deep_links(const platform::AppHandle& app) {
   app.events().listen(std::string(services::DeepLinkService::NEW_URL_EVENT), [app](std::string_view payload) {
     std::optional<std::vector<url::Url>> links = parse_deep_link_payload(payload);
     if (!links) {

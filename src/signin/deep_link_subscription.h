@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app_handle.h"
+#include "platform/app_handle.h"
 #include "url/url.h"
 
 namespace quillstone::signin {
@@ -16,6 +16,6 @@ namespace quillstone::signin {
 // Listens for incoming deep links and hands each to handle_deep_link. The
 // link the process was started with was announced before anyone listened;
 // it is handed over here, once, now that the main window exists.
-void subscribe_deep_links(const shell::AppHandle& app);
+void subscribe_deep_links(const platform::AppHandle& app);
 
 }  // namespace quillstone::signin

@@ -1,11 +1,11 @@
-#include "shell/context_menu.h"
+#include "tab/context_menu.h"
 
 #include <string>
 
 #include "logging/log.h"
-#include "shell/context_menu_filter.h"
+#include "tab/context_menu_filter.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
@@ -84,8 +84,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
 
 }  // namespace
 
-void filter_context_menus(WebKitWebView* view, std::vector<ScopedSignal>& signals) {
-  signals.emplace_back(view, g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr));
+std::unique_ptr<platform::WindowAttachment> filter_context_menus(const platform::WindowParts& parts) {
+  auto attachment = std::make_unique<platform::SignalAttachment>();
+  attachment->signals.emplace_back(
+      parts.view, g_signal_connect(parts.view, "context-menu", G_CALLBACK(on_context_menu), nullptr));
+  return attachment;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -2,14 +2,15 @@
 
 #include <webkit2/webkit2.h>
 
-#include <vector>
+#include <memory>
 
-#include "shell/gobject_ptr.h"
 
-namespace quillstone::shell {
+#include "platform/window_builder.h"
+
+namespace quillstone::tab {
 
 // Trims the page's context menu to what an app window offers (see
 // menu_entries_to_keep). Main thread.
-void filter_context_menus(WebKitWebView* view, std::vector<ScopedSignal>& signals);
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> filter_context_menus(const platform::WindowParts& parts);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

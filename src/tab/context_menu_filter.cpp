@@ -1,6 +1,6 @@
-#include "shell/context_menu_filter.h"
+#include "tab/context_menu_filter.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
@@ -102,4 +102,4 @@ const char* menu_action_name(MenuAction action) {
   return "other";
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

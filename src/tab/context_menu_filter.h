@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The entries of the page's context menu, as far as the window cares.
 enum class MenuAction {
@@ -39,4 +39,4 @@ enum class BuildKind { Release, Development };
 // A short name of the entry, for the debug log.
 [[nodiscard]] const char* menu_action_name(MenuAction action);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

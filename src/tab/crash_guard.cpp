@@ -1,6 +1,6 @@
-#include "shell/crash_guard.h"
+#include "tab/crash_guard.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 CrashResponse CrashGuard::web_process_stopped() {
   auto now = clock_.now();
@@ -9,4 +9,4 @@ CrashResponse CrashGuard::web_process_stopped() {
   return again ? CrashResponse::ShowPage : CrashResponse::Reload;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -5,7 +5,7 @@
 
 #include "runtime/clock.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 enum class CrashResponse {
   Reload,    // load the last address again
@@ -27,4 +27,4 @@ class CrashGuard {
   std::optional<runtime::Clock::TimePoint> previous_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

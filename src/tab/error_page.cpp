@@ -1,6 +1,6 @@
-#include "shell/error_page.h"
+#include "tab/error_page.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 std::string escape_html(std::string_view text) {
   std::string out;
@@ -59,4 +59,4 @@ ColourScheme scheme_for_background(double red, double green, double blue) {
   return luminance < 0.5 ? ColourScheme::Dark : ColourScheme::Light;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

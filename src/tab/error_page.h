@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 enum class ColourScheme { Light, Dark };
 
@@ -31,4 +31,4 @@ struct ErrorPage {
 // it is closer to black than to white.
 [[nodiscard]] ColourScheme scheme_for_background(double red, double green, double blue);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

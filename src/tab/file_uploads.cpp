@@ -1,17 +1,17 @@
-#include "shell/file_uploads.h"
+#include "tab/file_uploads.h"
 
 #include <string>
 
 #include "logging/log.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
 gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
   auto* window = static_cast<GtkWidget*>(data);
   bool several = webkit_file_chooser_request_get_select_multiple(request) != FALSE;
-  auto dialog = GObjectPtr<GtkFileChooserNative>::adopt(
+  auto dialog = platform::GObjectPtr<GtkFileChooserNative>::adopt(
       gtk_file_chooser_native_new(several ? "Choose Files" : "Choose a File", GTK_WINDOW(window),
                                   GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
   auto* chooser = GTK_FILE_CHOOSER(dialog.get());
@@ -54,9 +54,11 @@ gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, 
 
 }  // namespace
 
-void choose_uploads_natively(GtkWidget* window, WebKitWebView* view, std::vector<ScopedSignal>& signals) {
-  signals.emplace_back(view,
-                       g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), window));
+std::unique_ptr<platform::WindowAttachment> choose_uploads_natively(const platform::WindowParts& parts) {
+  auto attachment = std::make_unique<platform::SignalAttachment>();
+  attachment->signals.emplace_back(
+      parts.view, g_signal_connect(parts.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), parts.window));
+  return attachment;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

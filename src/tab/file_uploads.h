@@ -3,15 +3,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <vector>
+#include <memory>
 
-#include "shell/gobject_ptr.h"
+#include "platform/window_builder.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // Lets the page's file fields ask the desktop's file chooser (the portal's
 // dialog where one answers), offering the types the field accepts as a
 // filter and several files when the field takes several. Main thread.
-void choose_uploads_natively(GtkWidget* window, WebKitWebView* view, std::vector<ScopedSignal>& signals);
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> choose_uploads_natively(const platform::WindowParts& parts);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

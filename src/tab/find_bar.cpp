@@ -1,11 +1,11 @@
-#include "shell/find_bar.h"
+#include "tab/find_bar.h"
 
 #include <gdk/gdkkeysyms.h>
 
 #include "logging/log.h"
-#include "shell/find_text.h"
+#include "tab/find_text.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
@@ -102,4 +102,4 @@ void FindBar::on_mode(GObject* bar, GParamSpec*, gpointer data) {
   log::debug("find in page closed");
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // A search bar above the page that finds as the user types: Enter and
 // Shift+Enter step through the matches, Escape closes it and gives the
@@ -37,7 +37,7 @@ class FindBar {
   GtkWidget* bar_;
   GtkWidget* entry_;
   GtkWidget* count_;
-  std::vector<ScopedSignal> signals_;
+  std::vector<platform::ScopedSignal> signals_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

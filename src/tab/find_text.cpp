@@ -1,6 +1,6 @@
-#include "shell/find_text.h"
+#include "tab/find_text.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 std::string find_match_text(unsigned count, unsigned max) {
   if (count == 0) {
@@ -15,4 +15,4 @@ std::string find_match_text(unsigned count, unsigned max) {
   return std::to_string(count) + " matches";
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The most matches the find bar counts; past that it says "more than".
 inline constexpr unsigned FIND_MAX_MATCHES = 1000;
@@ -11,4 +11,4 @@ inline constexpr unsigned FIND_MAX_MATCHES = 1000;
 // `max` means the engine stopped counting there.
 [[nodiscard]] std::string find_match_text(unsigned count, unsigned max = FIND_MAX_MATCHES);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

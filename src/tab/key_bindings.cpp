@@ -1,6 +1,6 @@
-#include "shell/key_bindings.h"
+#include "tab/key_bindings.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 std::optional<WindowCommand> command_for_key(const KeyChord& chord) {
   const bool control_only = chord.control && !chord.alt;
@@ -58,4 +58,4 @@ std::optional<WindowCommand> command_for_key(const KeyChord& chord) {
   return std::nullopt;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

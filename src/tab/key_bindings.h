@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The keys the window itself answers; everything else goes to the page.
 enum class Key { R, F5, Plus, Minus, Zero, Left, Right, F, P, Other };
@@ -33,4 +33,4 @@ enum class WindowCommand {
 // needs it.
 [[nodiscard]] std::optional<WindowCommand> command_for_key(const KeyChord& chord);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,6 +1,6 @@
-#include "shell/load_failure.h"
+#include "tab/load_failure.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 LoadFailure classify_load_failure(ErrorSource source, int code, bool network_available) {
   const LoadFailure no_route = network_available ? LoadFailure::Unreachable : LoadFailure::Offline;
@@ -36,4 +36,4 @@ LoadFailure classify_load_failure(ErrorSource source, int code, bool network_ava
   return LoadFailure::Unreachable;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

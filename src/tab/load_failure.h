@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // Where the error of a failed load comes from: the web engine's own error
 // domains, or the network library's.
@@ -41,4 +41,4 @@ enum class LoadFailure {
 // "unreachable" for the errors that a missing network causes.
 [[nodiscard]] LoadFailure classify_load_failure(ErrorSource source, int code, bool network_available);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,10 +1,10 @@
-#include "shell/page_printer.h"
+#include "tab/page_printer.h"
 
 #include <utility>
 
 #include "logging/log.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 PagePrinter::PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem::path settings_file)
     : window_(window), view_(view), settings_file_(std::move(settings_file)) {
@@ -12,10 +12,10 @@ PagePrinter::PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem
   signals_.emplace_back(view, g_signal_connect(view, "print", G_CALLBACK(on_print), this));
 }
 
-void PagePrinter::print() { run(GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_))); }
+void PagePrinter::print() { run(platform::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_))); }
 
 gboolean PagePrinter::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
-  static_cast<PagePrinter*>(data)->run(GObjectPtr<WebKitPrintOperation>::add_ref(operation));
+  static_cast<PagePrinter*>(data)->run(platform::GObjectPtr<WebKitPrintOperation>::add_ref(operation));
   return TRUE;
 }
 
@@ -23,10 +23,10 @@ void PagePrinter::on_failed(WebKitPrintOperation*, GError* error, gpointer) {
   log::warn("printing failed", {{"error", error ? error->message : "unknown"}});
 }
 
-void PagePrinter::run(GObjectPtr<WebKitPrintOperation> operation) {
+void PagePrinter::run(platform::GObjectPtr<WebKitPrintOperation> operation) {
   if (g_file_test(settings_file_.c_str(), G_FILE_TEST_EXISTS)) {
-    GErrorPtr error;
-    auto remembered = GObjectPtr<GtkPrintSettings>::adopt(
+    platform::GErrorPtr error;
+    auto remembered = platform::GObjectPtr<GtkPrintSettings>::adopt(
         gtk_print_settings_new_from_file(settings_file_.c_str(), &error.out()));
     if (remembered) {
       webkit_print_operation_set_print_settings(operation.get(), remembered.get());
@@ -45,7 +45,7 @@ void PagePrinter::run(GObjectPtr<WebKitPrintOperation> operation) {
   }
   log::debug("printing the page");
   GtkPrintSettings* chosen = webkit_print_operation_get_print_settings(operation.get());
-  GErrorPtr error;
+  platform::GErrorPtr error;
   if (chosen && !gtk_print_settings_to_file(chosen, settings_file_.c_str(), &error.out())) {
     log::warn("could not remember the print settings",
               {{"path", settings_file_.string()}, {"error", error.get()->message}});
@@ -53,4 +53,4 @@ void PagePrinter::run(GObjectPtr<WebKitPrintOperation> operation) {
   operation_ = std::move(operation);
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The name of the file, next to the zoom level, that remembers the print
 // dialog's last choices (printer, paper, output file).
@@ -28,14 +28,14 @@ class PagePrinter {
  private:
   static gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data);
   static void on_failed(WebKitPrintOperation* operation, GError* error, gpointer data);
-  void run(GObjectPtr<WebKitPrintOperation> operation);
+  void run(platform::GObjectPtr<WebKitPrintOperation> operation);
 
   GtkWidget* window_;
   WebKitWebView* view_;
   std::filesystem::path settings_file_;
   // The operation printing now: the engine finishes it after the dialog.
-  GObjectPtr<WebKitPrintOperation> operation_;
-  std::vector<ScopedSignal> signals_;
+  platform::GObjectPtr<WebKitPrintOperation> operation_;
+  std::vector<platform::ScopedSignal> signals_;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,4 +1,4 @@
-#include "shell/page_recovery.h"
+#include "tab/page_recovery.h"
 
 #include <gio/gio.h>
 
@@ -6,10 +6,11 @@
 #include <chrono>
 
 #include "logging/log.h"
-#include "shell/web_context.h"
-#include "shell/window_colours.h"
+#include "config/shell_config.h"
+#include "platform/local_assets.h"
+#include "tab/window_colours.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 static_assert(error_code::ENGINE_NETWORK_CANCELLED == WEBKIT_NETWORK_ERROR_CANCELLED);
 static_assert(error_code::ENGINE_NETWORK_FAILED == WEBKIT_NETWORK_ERROR_FAILED);
@@ -200,9 +201,9 @@ void PageRecovery::update_visibility() {
 void PageRecovery::show_error_page(LoadFailure failure, const std::string& address) {
   failed_address_ = address;
   ErrorPage page = pages_.page_for(failure, address);
-  std::string base = std::string(LOCAL_SCHEME) + "://localhost/";
+  std::string base = std::string(platform::LOCAL_SCHEME) + "://localhost/";
   std::string html = render_error_page(page, window_colour_scheme(window_), content_security_policy_,
-                                       std::string(LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
+                                       std::string(platform::LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
   error_page_coming_ = true;
   // Shown in place of the failed address: the engine keeps that address as
   // the page's, so a reload tries it again.
@@ -225,4 +226,10 @@ void PageRecovery::follow(RetryStep step) {
   }
 }
 
-}  // namespace quillstone::shell
+std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts, ErrorPages pages) {
+  parts.app.serve_local_asset(config::LocalAsset{pages.stylesheet_path, "text/css", pages.stylesheet});
+  return std::make_unique<PageRecovery>(parts.window, parts.view, std::move(pages),
+                                        parts.app.config().content_security_policy, runtime::system_clock());
+}
+
+}  // namespace quillstone::tab

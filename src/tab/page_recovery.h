@@ -4,28 +4,30 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/clock.h"
-#include "shell/crash_guard.h"
-#include "shell/error_page.h"
-#include "shell/gobject_ptr.h"
-#include "shell/load_failure.h"
-#include "shell/page_recovery_options.h"
-#include "shell/retry_controller.h"
+#include "tab/crash_guard.h"
+#include "tab/error_page.h"
+#include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
+#include "tab/load_failure.h"
+#include "tab/page_recovery_options.h"
+#include "tab/retry_controller.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // Keeps a window's page from stranding its user: shows an error page in
 // place of a top-frame load that failed, tries the address again on the
 // retry controller's schedule, and reloads after the web process stopped.
 // Main thread; lives as long as the window's state.
-class PageRecovery {
+class PageRecovery : public platform::WindowAttachment {
  public:
   PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages, std::string content_security_policy,
                runtime::Clock& clock);
-  ~PageRecovery();
+  ~PageRecovery() override;
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
 
@@ -59,7 +61,11 @@ class PageRecovery {
   bool error_page_coming_ = false;
   bool showing_error_page_ = false;
   guint timer_ = 0;
-  std::vector<ScopedSignal> signals_;
+  std::vector<platform::ScopedSignal> signals_;
 };
 
-}  // namespace quillstone::shell
+// Recovery for a new window, showing `pages`; their style is served with the
+// local assets.
+[[nodiscard]] std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts, ErrorPages pages);
+
+}  // namespace quillstone::tab

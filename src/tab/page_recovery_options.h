@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "shell/error_page.h"
-#include "shell/load_failure.h"
+#include "tab/error_page.h"
+#include "tab/load_failure.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The window's answer to a page that cannot be shown: the error page for a
 // failure and the address that failed.
@@ -19,4 +19,4 @@ struct ErrorPages {
   ErrorPageFor page_for;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,8 +1,8 @@
-#include "shell/retry_controller.h"
+#include "tab/retry_controller.h"
 
 #include <algorithm>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 RetryController::RetryController(const runtime::Clock& clock, RetryTimings timings)
     : clock_(clock), timings_(timings), next_delay_(timings.first) {}
@@ -80,4 +80,4 @@ RetryStep RetryController::plan() const {
   return {false, due_};
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -5,7 +5,7 @@
 
 #include "runtime/clock.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 using namespace std::chrono_literals;
 
@@ -70,4 +70,4 @@ class RetryController {
   bool network_returned_unseen_ = false;
 };
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,6 +1,6 @@
-#include "shell/window_colours.h"
+#include "tab/window_colours.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
@@ -33,9 +33,12 @@ ColourScheme window_colour_scheme(GtkWidget* window) {
   return scheme_for_background(colour.red, colour.green, colour.blue);
 }
 
-void paint_view_like_window(GtkWidget* window, WebKitWebView* view, std::vector<ScopedSignal>& signals) {
-  on_style_updated(window, view);
-  signals.emplace_back(window, g_signal_connect(window, "style-updated", G_CALLBACK(on_style_updated), view));
+std::unique_ptr<platform::WindowAttachment> paint_view_like_window(const platform::WindowParts& parts) {
+  on_style_updated(parts.window, parts.view);
+  auto attachment = std::make_unique<platform::SignalAttachment>();
+  attachment->signals.emplace_back(
+      parts.window, g_signal_connect(parts.window, "style-updated", G_CALLBACK(on_style_updated), parts.view));
+  return attachment;
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

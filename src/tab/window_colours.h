@@ -3,12 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <vector>
+#include <memory>
 
-#include "shell/error_page.h"
-#include "shell/gobject_ptr.h"
+#include "tab/error_page.h"
+#include "platform/window_builder.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // The window's background colour as its theme paints it.
 [[nodiscard]] GdkRGBA window_background(GtkWidget* window);
@@ -18,6 +18,6 @@ namespace quillstone::shell {
 
 // Gives the web view the window's background, now and whenever the theme
 // changes, so that nothing flashes white before the page's first paint.
-void paint_view_like_window(GtkWidget* window, WebKitWebView* view, std::vector<ScopedSignal>& signals);
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> paint_view_like_window(const platform::WindowParts& parts);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,4 +1,4 @@
-#include "shell/window_keys.h"
+#include "tab/window_keys.h"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -6,10 +6,10 @@
 
 #include "logging/log.h"
 #include "os/file.h"
-#include "shell/page_recovery.h"
-#include "shell/zoom.h"
+#include "tab/page_recovery.h"
+#include "tab/zoom.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 namespace {
 
@@ -139,7 +139,7 @@ void WindowKeys::set_zoom(int percent) {
   zoom_percent_ = percent;
   webkit_web_view_set_zoom_level(view_, percent / 100.0);
   std::string text = format_zoom_percent(percent);
-  GErrorPtr error;
+  platform::GErrorPtr error;
   if (!g_file_set_contents(zoom_file_.c_str(), text.c_str(), static_cast<gssize>(text.size()),
                            &error.out())) {
     log::warn("could not remember the zoom level",
@@ -147,4 +147,10 @@ void WindowKeys::set_zoom(int percent) {
   }
 }
 
-}  // namespace quillstone::shell
+std::unique_ptr<WindowKeys> attach_window_keys(const platform::WindowParts& parts, std::string_view zoom_file_name,
+                                               PageRecovery* recovery) {
+  return std::make_unique<WindowKeys>(parts.window, parts.content, parts.view, parts.app.data_folder() / zoom_file_name,
+                                      recovery);
+}
+
+}  // namespace quillstone::tab

@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "shell/find_bar.h"
-#include "shell/gobject_ptr.h"
-#include "shell/key_bindings.h"
-#include "shell/page_printer.h"
+#include "tab/find_bar.h"
+#include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
+#include "tab/key_bindings.h"
+#include "tab/page_printer.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 class PageRecovery;
 
@@ -21,7 +23,7 @@ class PageRecovery;
 // in page, print), with the zoom level and the print dialog's choices
 // remembered in files next to each other. Every other key reaches the page as
 // before. Main thread; lives as long as the window's state.
-class WindowKeys {
+class WindowKeys : public platform::WindowAttachment {
  public:
   // `box` holds `view` and gets the find bar above it; `zoom_file` holds
   // the remembered zoom; `recovery` may be null.
@@ -43,10 +45,15 @@ class WindowKeys {
   std::filesystem::path zoom_file_;
   PageRecovery* recovery_;
   int zoom_percent_;
-  std::vector<ScopedSignal> signals_;
+  std::vector<platform::ScopedSignal> signals_;
 };
+
+// The keys of a new window, with the zoom remembered in `zoom_file_name` in
+// the shell's data folder; `recovery` may be null.
+[[nodiscard]] std::unique_ptr<WindowKeys> attach_window_keys(const platform::WindowParts& parts,
+                                                             std::string_view zoom_file_name, PageRecovery* recovery);
 
 // The chord of a key event, as the bindings see it.
 [[nodiscard]] KeyChord chord_of(const GdkEventKey& event);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,9 +1,9 @@
-#include "shell/zoom.h"
+#include "tab/zoom.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 int zoom_after(int percent, ZoomChange change) {
   switch (change) {
@@ -32,4 +32,4 @@ std::optional<int> parse_zoom_percent(std::string_view text) {
 
 std::string format_zoom_percent(int percent) { return std::to_string(percent) + "\n"; }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 
 // Page zoom in whole percent, so that steps never drift.
 inline constexpr int ZOOM_MIN_PERCENT = 30;
@@ -22,4 +22,4 @@ enum class ZoomChange { In, Out, Reset };
 [[nodiscard]] std::optional<int> parse_zoom_percent(std::string_view text);
 [[nodiscard]] std::string format_zoom_percent(int percent);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillstone::shell {
+namespace quillstone::text {
 
 // The first of folder/"stem (1)extension", folder/"stem (2)extension", …
 // that `is_free` accepts. There is no upper bound on the number.
@@ -23,4 +23,4 @@ template <class IsFree>
   }
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::text

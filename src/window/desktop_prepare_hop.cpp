@@ -11,8 +11,8 @@ namespace quillstone::window {
 namespace {
 
 // On the main thread, after the refused navigation has been dropped.
-void navigate_main_window(const shell::AppHandle& app, const url::Url& prepare_url) {
-  std::optional<shell::WebviewWindow> window = app.get_webview_window("main");
+void navigate_main_window(const platform::AppHandle& app, const url::Url& prepare_url) {
+  std::optional<platform::WebviewWindow> window = app.get_webview_window("main");
   if (!window) {
     return;
   }
@@ -23,7 +23,7 @@ void navigate_main_window(const shell::AppHandle& app, const url::Url& prepare_u
 
 }  // namespace
 
-void start_desktop_prepare_hop(shell::AppHandle app, url::Url prepare_url) {
+void start_desktop_prepare_hop(platform::AppHandle app, url::Url prepare_url) {
   // The hook must not navigate from inside its own decision, so the step is
   // posted from elsewhere and runs after the hook has answered.
   runtime::spawn([app = std::move(app), prepare_url = std::move(prepare_url)]() {

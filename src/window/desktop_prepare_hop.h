@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_handle.h"
+#include "platform/app_handle.h"
 #include "url/url.h"
 
 namespace quillstone::window {
@@ -8,6 +8,6 @@ namespace quillstone::window {
 // Moves the whole main window to the prepare page once the navigation hook
 // that refused the sign-in start has answered: a task on the runtime posts
 // one step to the main thread, which navigates the window's top frame.
-void start_desktop_prepare_hop(shell::AppHandle app, url::Url prepare_url);
+void start_desktop_prepare_hop(platform::AppHandle app, url::Url prepare_url);
 
 }  // namespace quillstone::window

@@ -2,24 +2,24 @@
 
 namespace quillstone::window {
 
-shell::ErrorPage load_error_page(shell::LoadFailure failure, const std::string& address) {
-  shell::ErrorPage page{"QuillStone", "", "", "Try again", address};
+tab::ErrorPage load_error_page(tab::LoadFailure failure, const std::string& address) {
+  tab::ErrorPage page{"QuillStone", "", "", "Try again", address};
   switch (failure) {
-    case shell::LoadFailure::Offline:
+    case tab::LoadFailure::Offline:
       page.heading = "You're offline";
       page.message =
           "This computer isn't connected to the internet. QuillStone will load your calendar as soon as the "
           "connection is back.";
       break;
-    case shell::LoadFailure::None:
-    case shell::LoadFailure::Unreachable:
+    case tab::LoadFailure::None:
+    case tab::LoadFailure::Unreachable:
       page.heading = "QuillStone can't be reached right now";
       page.message =
           "The QuillStone service didn't answer. Your calendar will load as soon as it does; you can also "
           "try "
           "again yourself.";
       break;
-    case shell::LoadFailure::Insecure:
+    case tab::LoadFailure::Insecure:
       // No way around a certificate problem is offered: the page may not be who it claims to be.
       page.heading = "The connection to QuillStone isn't secure";
       page.message =
@@ -28,7 +28,7 @@ shell::ErrorPage load_error_page(shell::LoadFailure failure, const std::string& 
           "try "
           "another network.";
       break;
-    case shell::LoadFailure::ContentStopped:
+    case tab::LoadFailure::ContentStopped:
       page.heading = "QuillStone stopped working";
       page.message = "The calendar stopped unexpectedly twice in a short time.";
       page.action_label = "Reload";
@@ -56,8 +56,8 @@ a.action:hover, a.action:focus { filter: brightness(1.1); outline: 2px solid var
   return style;
 }
 
-shell::ErrorPages main_window_error_pages() {
-  return shell::ErrorPages{LOAD_ERROR_STYLESHEET_PATH, load_error_stylesheet(), load_error_page};
+tab::ErrorPages main_window_error_pages() {
+  return tab::ErrorPages{LOAD_ERROR_STYLESHEET_PATH, load_error_stylesheet(), load_error_page};
 }
 
 }  // namespace quillstone::window

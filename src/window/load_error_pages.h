@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/page_recovery_options.h"
+#include "tab/page_recovery_options.h"
 
 namespace quillstone::window {
 
@@ -11,12 +11,12 @@ inline constexpr const char* LOAD_ERROR_STYLESHEET_PATH = "/load-error.css";
 
 // What the main window says when the calendar cannot be shown, in the
 // product's words; the button goes back to `address`.
-[[nodiscard]] shell::ErrorPage load_error_page(shell::LoadFailure failure, const std::string& address);
+[[nodiscard]] tab::ErrorPage load_error_page(tab::LoadFailure failure, const std::string& address);
 
 // The error pages' style in the product's colours, light and dark.
 [[nodiscard]] const std::string& load_error_stylesheet();
 
 // Both together, as the window shell takes them.
-[[nodiscard]] shell::ErrorPages main_window_error_pages();
+[[nodiscard]] tab::ErrorPages main_window_error_pages();
 
 }  // namespace quillstone::window

@@ -6,26 +6,34 @@
 #include "config/service_origin.h"
 #include "downloads/download_hook.h"
 #include "downloads/pending_downloads.h"
-#include "shell/app.h"
-#include "shell/fatal.h"
-#include "shell/webview_window.h"
+#include "platform/app.h"
+#include "platform/fatal.h"
+#include "platform/window_builder.h"
+#include "tab/context_menu.h"
+#include "tab/file_uploads.h"
+#include "tab/page_recovery.h"
+#include "tab/window_colours.h"
+#include "tab/window_keys.h"
 #include "window/load_error_pages.h"
 #include "window/navigation_hooks.h"
 
 namespace quillstone::window {
 
-Result<void> build_main_window(shell::App& app) {
-  shell::AppHandle navigation_app = app.handle();
-  shell::AppHandle new_window_app = app.handle();
-  shell::AppHandle download_app = app.handle();
+Result<void> build_main_window(platform::App& app) {
+  platform::AppHandle navigation_app = app.handle();
+  platform::AppHandle new_window_app = app.handle();
+  platform::AppHandle download_app = app.handle();
   auto pending = std::make_shared<downloads::PendingDownloads>();
 
   auto start = url::Url::parse(std::string(config::SERVICE_ORIGIN) + "/calendar");
   if (!start) {
-    shell::fatal("the start URL is valid");
+    platform::fatal("the start URL is valid");
   }
 
-  auto built = shell::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
+  // Set while the window is built (attachments are made in order, inside
+  // `build`); the window owns it.
+  tab::PageRecovery* recovery = nullptr;
+  auto built = platform::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
                    .title("QuillStone")
                    .inner_size(1200, 820)
                    .min_inner_size(880, 600)
@@ -34,14 +42,26 @@ Result<void> build_main_window(shell::App& app) {
                      return handle_navigation(app, target);
                    })
                    .on_new_window([app = std::move(new_window_app)](const url::Url& target,
-                                                                    const shell::WindowFeatures& features) {
+                                                                    const platform::WindowFeatures& features) {
                      return handle_new_window(app, target, features);
                    })
-                   .on_download([app = std::move(download_app), pending](shell::DownloadEvent& event) {
+                   .on_download([app = std::move(download_app), pending](platform::DownloadEvent& event) {
                      return downloads::handle_download(app, *pending, event);
                    })
-                   .error_pages(main_window_error_pages())
-                   .window_keys(ZOOM_FILE_NAME)
+                   // What every page of ours gets, from the tab's features.
+                   .attach(tab::paint_view_like_window)
+                   .attach(tab::filter_context_menus)
+                   .attach(tab::choose_uploads_natively)
+                   .attach([&recovery](const platform::WindowParts& parts) {
+                     auto attached = tab::attach_page_recovery(parts, main_window_error_pages());
+                     recovery = attached.get();
+                     return attached;
+                   })
+                   // The keys reload through the recovery, so a reload on an
+                   // error page tries the address that failed.
+                   .attach([&recovery](const platform::WindowParts& parts) {
+                     return tab::attach_window_keys(parts, ZOOM_FILE_NAME, recovery);
+                   })
                    .build(app);
   if (!built) {
     return built.error();

@@ -2,7 +2,7 @@
 
 #include "runtime/result.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 class App;
 }
 
@@ -19,6 +19,6 @@ inline constexpr const char* ZOOM_FILE_NAME = "zoom-level";
 
 // Builds the one window of the shell on the hosted calendar, with its three
 // hooks. Main thread, once, from the set-up step.
-[[nodiscard]] Result<void> build_main_window(shell::App& app);
+[[nodiscard]] Result<void> build_main_window(platform::App& app);
 
 }  // namespace quillstone::window

@@ -10,33 +10,33 @@
 
 namespace quillstone::window {
 
-shell::NavigationDecision handle_navigation(const shell::AppHandle& app, const url::Url& target) {
+platform::NavigationDecision handle_navigation(const platform::AppHandle& app, const url::Url& target) {
   switch (classify_navigation(target)) {
     case NavigationClass::Allow:
-      return shell::NavigationDecision::Allow;
+      return platform::NavigationDecision::Allow;
     case NavigationClass::External:
       if (Result<void> opened = app.service<services::Opener>().open(target.href_view()); !opened) {
         log::warn("failed to open an external URL", {{"error", opened.error().display()}});
       }
-      return shell::NavigationDecision::Refuse;
+      return platform::NavigationDecision::Refuse;
     case NavigationClass::PrepareHop:
       start_desktop_prepare_hop(app, desktop_prepare_url(target));
-      return shell::NavigationDecision::Refuse;
+      return platform::NavigationDecision::Refuse;
     case NavigationClass::Blocked:
       log::warn("blocked an unsupported navigation", {{"url", std::string(target.href_view())}});
-      return shell::NavigationDecision::Refuse;
+      return platform::NavigationDecision::Refuse;
   }
-  return shell::NavigationDecision::Refuse;
+  return platform::NavigationDecision::Refuse;
 }
 
-shell::NewWindowResponse handle_new_window(const shell::AppHandle& app, const url::Url& target,
-                                           const shell::WindowFeatures& /*features*/) {
+platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,
+                                           const platform::WindowFeatures& /*features*/) {
   // No classification here: even a service page leaves for the browser.
   const std::string_view scheme = target.scheme_view();
   if (scheme == "https" || scheme == "http" || scheme == "mailto") {
     (void)app.service<services::Opener>().open(target.href_view());
   }
-  return shell::NewWindowResponse::Deny;
+  return platform::NewWindowResponse::Deny;
 }
 
 }  // namespace quillstone::window

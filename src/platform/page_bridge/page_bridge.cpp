@@ -1,4 +1,4 @@
-#include "shell/page_bridge.h"
+#include "platform/page_bridge/page_bridge.h"
 
 #include <gio/gio.h>
 
@@ -11,17 +11,16 @@
 #include "logging/log.h"
 #include "os/executable.h"
 #include "runtime/precondition.h"
-#include "shell/app_core.h"
-#include "shell/app_handle.h"
-#include "shell/page_bridge_arguments.h"
-#include "shell/page_bridge_protocol.h"
-#include "shell/window_state.h"
+#include "platform/app_private.h"
+#include "platform/app_handle.h"
+#include "platform/page_bridge/page_bridge_protocol.h"
+#include "platform/window_private.h"
 
 #ifndef QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR
 #define QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR "../lib/quillstone-desktop/web-extensions"
 #endif
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 namespace {
 
@@ -114,20 +113,6 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
   commands_of(*app.core())[std::move(identifier)] = std::move(command);
 }
 
-PageCommand make_notify_command(std::function<Result<void>(std::string title, std::string body)> show) {
-  return [show = std::move(show)](const PageCall& call) -> Result<std::string> {
-    auto arguments = parse_notify_arguments(call.arguments);
-    if (!arguments) {
-      return arguments.error();
-    }
-    if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
-      log::warn("could not show notification", {{"error", shown.error().display()}});
-      return shown.error();
-    }
-    return std::string("null");
-  };
-}
-
 std::string page_bridge_extension_directory() {
   Result<std::filesystem::path> executable = os::running_executable();
   const std::string folder = executable ? executable.value().parent_path().native() : std::string(".");
@@ -168,4 +153,4 @@ void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSi
                        g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), &core));
 }
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/gobject_ptr.h"
+#include "platform/gobject_ptr.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 
 class AppCore;
 class AppHandle;
@@ -32,16 +32,9 @@ struct PageCall {
 // page's call fails with. Runs on the main thread.
 using PageCommand = std::function<Result<std::string>(const PageCall& call)>;
 
-// The one command the hosted page is granted.
-inline constexpr std::string_view NOTIFY_COMMAND = "plugin:notification|notify";
-
 // Makes `identifier` answerable. Whether a page may call it is still decided
 // by the grants. Main thread only.
 void register_page_command(const AppHandle& app, std::string identifier, PageCommand command);
-
-// The `notify` command: shows `options.title` and `options.body` through `show`.
-[[nodiscard]] PageCommand make_notify_command(
-    std::function<Result<void>(std::string title, std::string body)> show);
 
 // The folder the extension module is loaded from: `<executable's folder>/`
 // followed by the relative path fixed at build time, which mirrors the
@@ -54,4 +47,4 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
 void install_page_bridge(AppCore& core, WebKitWebContext* context);
 void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals);
 
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/gobject_ptr.h"
-#include "shell/page_bridge_protocol.h"
+#include "platform/gobject_ptr.h"
+#include "platform/page_bridge/page_bridge_protocol.h"
 
 namespace {
 
-using quillstone::shell::GObjectPtr;
-namespace protocol = quillstone::shell::page_bridge_protocol;
+using quillstone::platform::GObjectPtr;
+namespace protocol = quillstone::platform::page_bridge_protocol;
 
 WebKitWebExtension* the_extension = nullptr;
 // Set once when the web process starts.
@@ -61,8 +61,8 @@ void settle(const GObjectPtr<JSCValue>& function, const char* text) {
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto call = quillstone::shell::GlibContext<PendingCall>::take_back(data);
-  quillstone::shell::GErrorPtr error;
+  auto call = quillstone::platform::GlibContext<PendingCall>::take_back(data);
+  quillstone::platform::GErrorPtr error;
   auto reply = GObjectPtr<WebKitUserMessage>::adopt(
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error.out()));
   if (!reply) {
@@ -95,7 +95,7 @@ std::string calling_frame_url(WebKitFrame* frame) {
 }
 
 void post(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject, gpointer data) {
-  auto* binding = &quillstone::shell::GlibContext<FrameBinding>::of(data);
+  auto* binding = &quillstone::platform::GlibContext<FrameBinding>::of(data);
   auto call = std::make_unique<PendingCall>(
       PendingCall{GObjectPtr<JSCValue>::add_ref(resolve), GObjectPtr<JSCValue>::add_ref(reject)});
   if (!jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) {
@@ -108,15 +108,15 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
   }
   std::string frame_url = calling_frame_url(binding->frame.get());
   // Text from the page may hold lone surrogates; the message carries UTF-8 only.
-  quillstone::shell::GString_ decoded(g_uri_unescape_string(command ? command : "", nullptr));
-  quillstone::shell::GString_ valid_command(g_utf8_make_valid(decoded ? decoded.get() : "", -1));
-  quillstone::shell::GString_ valid_arguments(g_utf8_make_valid(arguments ? arguments : "null", -1));
-  quillstone::shell::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
+  quillstone::platform::GString_ decoded(g_uri_unescape_string(command ? command : "", nullptr));
+  quillstone::platform::GString_ valid_command(g_utf8_make_valid(decoded ? decoded.get() : "", -1));
+  quillstone::platform::GString_ valid_arguments(g_utf8_make_valid(arguments ? arguments : "null", -1));
+  quillstone::platform::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
   GVariant* parameters = g_variant_new("(sss)", valid_command.get(), valid_arguments.get(), valid_url.get());
   WebKitUserMessage* message = webkit_user_message_new(protocol::CALL_MESSAGE, parameters);  // floating
   webkit_web_page_send_message_to_view(
       page, message, nullptr, on_reply,
-      quillstone::shell::GlibContext<PendingCall>::hand_over(std::move(call)));
+      quillstone::platform::GlibContext<PendingCall>::hand_over(std::move(call)));
 }
 
 void log_exception(JSCContext* context, const char* what) {
@@ -128,7 +128,7 @@ void log_exception(JSCContext* context, const char* what) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   auto context = GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
-  using Binding = quillstone::shell::GlibContext<FrameBinding>;
+  using Binding = quillstone::platform::GlibContext<FrameBinding>;
   // The function owns the binding: it is freed when the page's function is.
   auto native = GObjectPtr<JSCValue>::adopt(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(post),
@@ -159,7 +159,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   the_extension = extension;
   auto* data = const_cast<GVariant*>(user_data);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
-    quillstone::shell::GOwned<GVariantIter, g_variant_iter_free> scripts;
+    quillstone::platform::GOwned<GVariantIter, g_variant_iter_free> scripts;
     g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts.out());
     const char* script = nullptr;
     while (g_variant_iter_next(scripts.get(), "&s", &script)) {

@@ -2,7 +2,7 @@
 
 // The messages between the page bridge's web-process extension and the
 // window shell. Shared by both sides; no toolkit types here.
-namespace quillstone::shell::page_bridge_protocol {
+namespace quillstone::platform::page_bridge_protocol {
 
 // Extension to view: one command call, with parameters "(sss)": the command
 // identifier, the named arguments as JSON text, and the calling frame's own
@@ -20,4 +20,4 @@ inline constexpr const char* INITIALIZATION_FORMAT = "(as)";
 // The file name of the extension module.
 inline constexpr const char* EXTENSION_FILE_NAME = "libquillstone-page-bridge.so";
 
-}  // namespace quillstone::shell::page_bridge_protocol
+}  // namespace quillstone::platform::page_bridge_protocol

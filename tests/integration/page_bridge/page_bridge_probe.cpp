@@ -13,11 +13,11 @@
 
 #include "config/shell_config.h"
 #include "services/notification_service.h"
-#include "shell/app.h"
-#include "shell/app_core.h"
-#include "shell/gobject_ptr.h"
-#include "shell/webview_window.h"
-#include "shell/window_state.h"
+#include "platform/app.h"
+#include "platform/app_private.h"
+#include "platform/gobject_ptr.h"
+#include "platform/webview_window.h"
+#include "platform/window_private.h"
 
 namespace {
 
@@ -46,14 +46,14 @@ void finish(const char* text) {
 }
 
 void on_result(GObject* view, GAsyncResult* result, gpointer) {
-  shell::GErrorPtr error;
-  auto value = shell::GObjectPtr<JSCValue>::adopt(
+  platform::GErrorPtr error;
+  auto value = platform::GObjectPtr<JSCValue>::adopt(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error.out()));
   if (!value) {
     finish((std::string("probe failed: ") + (error ? error.get()->message : "no value")).c_str());
     return;
   }
-  shell::GString_ text(jsc_value_to_string(value.get()));
+  platform::GString_ text(jsc_value_to_string(value.get()));
   finish(text.get());
 }
 
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
   if (!start) return 2;
   auto* probe = new Probe{"probe " + label};  // lives until the process ends
 
-  shell::AppBuilder builder;
+  platform::AppBuilder builder;
   builder.install(std::make_unique<services::NotificationService>());
-  builder.setup([label, start = *start, probe](shell::App& app) -> Result<void> {
-    auto built = shell::WebviewWindowBuilder(label, start).title("QuillStone probe").build(app);
+  builder.setup([label, start = *start, probe](platform::App& app) -> Result<void> {
+    auto built = platform::WebviewWindowBuilder(label, start).title("QuillStone probe").build(app);
     if (!built) return built.error();
-    shell::WindowState* state = app.handle().core()->window(label);
+    platform::WindowState* state = app.handle().core()->window(label);
     g_signal_connect(state->web_view, "load-changed", G_CALLBACK(on_load_changed), probe);
     return {};
   });

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "notifications/stream_attempt.h"
 #include "notifications/stream_constants.h"
 #include "notifications/stream_task.h"
@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using TimePoint = runtime::Clock::TimePoint;
 using Duration = runtime::Clock::Duration;
-using testing::LogCapture;
+using test_support::LogCapture;
 
 // Time that moves only when the code under test sleeps or waits.
 class ManualClock final : public runtime::Clock {

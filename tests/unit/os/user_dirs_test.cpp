@@ -1,4 +1,4 @@
-#include "shell/user_dirs.h"
+#include "os/user_dirs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 
-namespace quillstone::shell {
+namespace quillstone::os {
 namespace {
 
 const std::string HOME = "/home/alex";
@@ -108,4 +108,4 @@ TEST_F(DownloadsDir, MissingFileOrHomeIsUnknownPath) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::os

@@ -1,4 +1,4 @@
-#include "shell/cookie_request.h"
+#include "platform/cookie_request.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <optional>
 #include <thread>
 
-#include "shell/app_core.h"
-#include "shell/webview_window.h"
+#include "platform/app_private.h"
+#include "platform/webview_window.h"
 #include "url/url.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 using CookieAnswer = Result<std::vector<Cookie>>;
@@ -94,4 +94,4 @@ TEST(CookieRequest, AnsweredOnceFirstAnswerWins) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

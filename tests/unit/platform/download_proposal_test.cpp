@@ -1,4 +1,4 @@
-#include "shell/download_proposal.h"
+#include "platform/download_proposal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 struct ProposalCase {
@@ -52,4 +52,4 @@ TEST(DownloadProposalFolder, CurrentDirectoryWhenNoFolderIsKnown) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

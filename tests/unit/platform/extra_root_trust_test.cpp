@@ -1,4 +1,4 @@
-#include "shell/extra_root_trust.h"
+#include "platform/extra_root_trust.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 std::string fixture_text(const std::string& name) {
@@ -60,4 +60,4 @@ TEST(ExtraRootTrust, ReadsEveryCertificateOfABundle) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

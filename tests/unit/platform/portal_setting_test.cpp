@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "shell/appearance.h"
+#include "platform/colour_scheme.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 struct SettingCase {
@@ -44,4 +44,4 @@ TEST(PortalSettingChanged, ReadsOnlyThePortalsSignature) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "shell/appearance.h"
+#include "platform/renderer_defaults.h"
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 constexpr const char* VARIABLE = "WEBKIT_DISABLE_DMABUF_RENDERER";
@@ -99,4 +99,4 @@ TEST_F(RendererDefaultsEnvironment, NoDriverLeavesTheEnvironmentAlone) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

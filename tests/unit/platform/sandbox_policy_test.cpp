@@ -1,11 +1,11 @@
-#include "shell/sandbox_policy.h"
+#include "platform/sandbox_policy.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 using Kind = SandboxProbeFailure::Kind;
@@ -94,4 +94,4 @@ TEST(SandboxProbe, ReadsBwrapsExit) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -1,10 +1,10 @@
-#include "shell/spelling_languages.h"
+#include "platform/spelling_languages.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace quillstone::shell {
+namespace quillstone::platform {
 namespace {
 
 TEST(SpellingLanguages, FollowTheLocaleWhereDictionariesExist) {
@@ -32,4 +32,4 @@ TEST(SpellingLanguages, FollowTheLocaleWhereDictionariesExist) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::platform

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/page_bridge_arguments.h"
+#include "services/notify_arguments.h"
 
-namespace quillstone::shell {
+namespace quillstone::services {
 namespace {
 
 struct ArgumentsCase {
@@ -50,4 +50,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::services

@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "logging/logger.h"
 
-namespace quillstone::notifications::testing {
+namespace quillstone::test_support {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string LogCapture::lines() {
   return lines_;
 }
 
-}  // namespace quillstone::notifications::testing
+}  // namespace quillstone::test_support

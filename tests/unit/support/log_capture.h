@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quillstone::notifications::testing {
+namespace quillstone::test_support {
 
 // Collects what the shell logs (at debug level and above, without colours)
 // between start() and finish().
@@ -22,4 +22,4 @@ class LogCapture {
   std::string lines_;
 };
 
-}  // namespace quillstone::notifications::testing
+}  // namespace quillstone::test_support

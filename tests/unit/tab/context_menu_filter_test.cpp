@@ -1,8 +1,8 @@
-#include "shell/context_menu_filter.h"
+#include "tab/context_menu_filter.h"
 
 #include <gtest/gtest.h>
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 namespace {
 
 using enum MenuAction;
@@ -45,4 +45,4 @@ TEST(ContextMenuFilter, KeepsWhatAnAppWindowOffers) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,4 +1,4 @@
-#include "shell/retry_controller.h"
+#include "tab/retry_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/crash_guard.h"
+#include "tab/crash_guard.h"
 
-namespace quillstone::shell {
+namespace quillstone::tab {
 namespace {
 
 using namespace std::chrono_literals;
@@ -217,4 +217,4 @@ TEST(CrashGuard, ReloadsOnceThenShowsAPageWithinThirtySeconds) {
 }
 
 }  // namespace
-}  // namespace quillstone::shell
+}  // namespace quillstone::tab

@@ -1,3 +1,4 @@
 #pragma once
 
-#include "shell/wrong_way.h"
+#include "tab/wrong_way.h"
+#include "tab/tab_private.h"

@@ -3,3 +3,4 @@
 // A lower layer reaching up: the layer check must refuse this.
 #include "window/main_window.h"
 #include "runtime/result.h"
+#include "tab/tab_private.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <optional>
+
+#include "platform/gobject_ptr.h"
+
+namespace quillstone::platform {
+
+// Whether a portal color-scheme value asks for the dark variant; none when
+// the value is not the portal's unsigned number.
+[[nodiscard]] std::optional<bool> prefers_dark(GVariant* value);
+
+// The color-scheme value carried by the parameters of a portal
+// SettingChanged signal (a new reference), or null when the parameters are
+// not of the portal's type "(ssv)" or name another setting.
+[[nodiscard]] GVariant* colour_scheme_of_setting_changed(GVariant* parameters);
+
+// Follows the desktop's light or dark preference when the desktop portal
+// answers; keeps the toolkit's default otherwise. Main thread. The
+// subscription uses a connection of its own, returned for the caller to keep;
+// it never ends the process when the bus goes away.
+[[nodiscard]] GObjectPtr<GDBusConnection> follow_desktop_colour_scheme();
+
+}  // namespace quillstone::platform
