@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "app/setup_step.h"
@@ -10,7 +8,7 @@
 #include "services/notification_service.h"
 #include "services/opener.h"
 #include "platform/app.h"
-#include "platform/fatal.h"
+#include "runtime/fatal.h"
 
 namespace quillstone::app {
 
@@ -24,13 +22,12 @@ void run() {
   // The configuration is compiled-in data, so it is built right here.
   auto config = config::build_shell_config();
   if (!config) {
-    std::fprintf(stderr, "creating the configuration failed: %s\n", config.error().display().c_str());
-    std::exit(101);
+    runtime::fatal("creating the configuration failed: " + config.error().display());
   }
 
   auto app = builder.build(std::move(config).value());
   if (!app) {
-    platform::fatal("error while running the QuillStone desktop shell: " + app.error().display());
+    runtime::fatal("error while running the QuillStone desktop shell: " + app.error().display());
   }
   app.value().run();
 }

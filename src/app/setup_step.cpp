@@ -7,7 +7,7 @@
 #include "services/notification_service.h"
 #include "platform/app.h"
 #include "platform/renderer_defaults.h"
-#include "platform/fatal.h"
+#include "runtime/fatal.h"
 #include "signin/deep_link_subscription.h"
 #include "window/main_window.h"
 
@@ -15,7 +15,7 @@ namespace quillstone::app {
 
 Result<void> setup_step(platform::App& app) {
   if (auto started = log::start_logging(); !started) {
-    platform::fatal("Unable to install global subscriber");
+    runtime::fatal("Unable to install global subscriber");
   }
   platform::log_renderer_defaults();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/permission_catalogue.h"
+#include "config/service.h"
 #include "runtime/result.h"
 #include "url/url.h"
 
@@ -40,7 +41,7 @@ struct RemoteGrant {
 // The service, permission and window of the one compiled-in grant.
 inline constexpr std::string_view GRANTED_SERVICE = "notification";
 inline constexpr std::string_view GRANTED_PERMISSION = "allow-notify";
-inline constexpr std::string_view GRANTED_WINDOW = "main";
+inline constexpr std::string_view GRANTED_WINDOW = MAIN_WINDOW_LABEL;
 
 // Resolves the compiled-in grant through the catalogue: the granted
 // permission's commands for the main window, on the pages of SERVICE_ORIGIN.

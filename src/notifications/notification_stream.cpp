@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "config/service_origin.h"
+#include "config/service.h"
 #include "logging/log.h"
 #include "notifications/show_notification.h"
 #include "notifications/stream_attempt.h"
@@ -19,13 +19,20 @@ namespace quillstone::notifications {
 
 namespace {
 
+// A fixed path on a checked origin always parses; were it not to, the
+// request fails and says so like any other.
+std::string stream_url() {
+  auto url = config::service_url(STREAM_PATH);
+  return url ? url->href() : std::string();
+}
+
 // The stream's view of the running application.
 class AppStreamEnvironment final : public StreamEnvironment {
  public:
   AppStreamEnvironment(platform::AppHandle app, NotificationHttpClient& client)
       : app_(std::move(app)),
         client_(client),
-        url_(std::string(config::SERVICE_ORIGIN) + std::string(STREAM_PATH)) {}
+        url_(stream_url()) {}
 
   std::optional<std::string> read_cookies() override { return webview_cookies(app_); }
 

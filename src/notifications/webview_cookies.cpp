@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "config/service_origin.h"
+#include "config/service.h"
 #include "logging/log.h"
 #include "notifications/session_cookie.h"
 #include "runtime/runtime.h"
@@ -18,16 +18,12 @@ std::optional<std::string> webview_cookies(const platform::AppHandle& app) {
                {{"error", "cookies cannot be read on the main thread"}});
     return std::nullopt;
   }
-  auto window = app.get_webview_window("main");
+  auto window = app.get_webview_window(config::MAIN_WINDOW_LABEL);
   if (!window) {
     return std::nullopt;
   }
-  auto origin = url::Url::parse(config::SERVICE_ORIGIN);
-  if (!origin) {
-    return std::nullopt;
-  }
   auto job = runtime::spawn_blocking(
-      [window = std::move(*window), origin = std::move(*origin)] { return window.cookies_for_url(origin); });
+      [window = std::move(*window)] { return window.cookies_for_url(config::service_origin()); });
   auto finished = job.wait();
   if (!finished.ok()) {
     log::warn("notification stream: cookie task failed", {{"error", finished.error().display()}});

@@ -37,7 +37,7 @@ gboolean run_setup(gpointer data) {
   if (setup.step) {
     App app(setup.core);
     if (auto done = setup.step(app); !done) {
-      fatal("Failed to setup app: " + done.error().display());
+      runtime::fatal("Failed to setup app: " + done.error().display());
     }
   }
   return G_SOURCE_REMOVE;
@@ -125,7 +125,7 @@ void App::run() {
   GOwned<GMainLoop, g_main_loop_unref> loop(g_main_loop_new(core_->main_context.get(), FALSE));
   g_main_loop_run(loop.get());
   core_->loop_gone = true;
-  fatal("the event loop ended unexpectedly");
+  runtime::fatal("the event loop ended unexpectedly");
 }
 
 }  // namespace quillstone::platform

@@ -60,7 +60,7 @@ void AppHandle::serve_local_asset(config::LocalAsset asset) const {
 Service& AppHandle::service_by_kind(std::type_index kind, std::string_view name) const {
   auto found = core_->services_by_kind.find(kind);
   if (found == core_->services_by_kind.end()) {
-    fatal("the " + std::string(name) + " service is not installed on the application");
+    runtime::fatal("the " + std::string(name) + " service is not installed on the application");
   }
   return *found->second;
 }

@@ -67,11 +67,5 @@ void AppCore::remove_window(const std::string& label) {
   // The hooks (and what they own) are destroyed here, outside the lock.
 }
 
-void fatal(std::string_view message) {
-  std::fflush(stdout);
-  std::string report = "quillstone-desktop: fatal error: " + std::string(message) + "\n";
-  (void)!::write(STDERR_FILENO, report.data(), report.size());
-  _exit(101);
-}
 
 }  // namespace quillstone::platform

@@ -16,7 +16,7 @@
 
 #include "config/shell_config.h"
 #include "platform/event_bus.h"
-#include "platform/fatal.h"
+#include "runtime/fatal.h"
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
 #include "platform/webview_window.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/extra_root_ca.h"
-#include "config/service_origin.h"
+#include "config/service.h"
 #include "runtime/precondition.h"
 #include "url/url.h"
 
@@ -48,13 +48,12 @@ namespace {
 gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* certificate,
                       GTlsCertificateFlags, gpointer) {
   static const auto roots = certificates_from_pem(config::EXTRA_ROOT_CA_PEM);
-  static const auto service = url::Url::parse(config::SERVICE_ORIGIN);
+  const url::Url& service = config::service_origin();
   auto failing = url::Url::parse(failing_uri);
-  if (!service || !failing ||
-      !allowed_by_extra_roots(certificate, failing->host_view(), service->host_view(), roots)) {
+  if (!failing || !allowed_by_extra_roots(certificate, failing->host_view(), service.host_view(), roots)) {
     return FALSE;
   }
-  std::string host(service->host_view());
+  std::string host(service.host_view());
   webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
                                                     host.c_str());
   webkit_web_view_load_uri(view, failing_uri);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/service_origin.h"
+#include "config/service.h"
 #include "url/form_urlencoded.h"
 
 namespace quillstone::signin {
@@ -38,9 +38,7 @@ std::optional<url::Url> claim_url_from_deep_link(const url::Url& link) {
   if (code == nullptr) {
     return std::nullopt;
   }
-  std::string claim_text(config::SERVICE_ORIGIN);
-  claim_text += CLAIM_PATH;
-  std::optional<url::Url> claim = url::Url::parse(claim_text);
+  std::optional<url::Url> claim = config::service_url(CLAIM_PATH);
   if (!claim) {
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "config/service.h"
 #include "logging/log.h"
 #include "signin/claim_url.h"
 
@@ -17,7 +18,7 @@ void handle_deep_link(const platform::AppHandle& app,
     log::debug("ignoring an unrelated deep link", {{"url", std::string(link.href_view())}});
     return;
   }
-  std::optional<platform::WebviewWindow> window = app.get_webview_window("main");
+  std::optional<platform::WebviewWindow> window = app.get_webview_window(config::MAIN_WINDOW_LABEL);
   if (!window) {
     log::warn("desktop auth link arrived before the window existed");
     return;

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "config/service.h"
 #include "logging/log.h"
 #include "runtime/runtime.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // On the main thread, after the refused navigation has been dropped.
 void navigate_main_window(const platform::AppHandle& app, const url::Url& prepare_url) {
-  std::optional<platform::WebviewWindow> window = app.get_webview_window("main");
+  std::optional<platform::WebviewWindow> window = app.get_webview_window(config::MAIN_WINDOW_LABEL);
   if (!window) {
     return;
   }

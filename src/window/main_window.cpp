@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "config/service_origin.h"
+#include "config/service.h"
 #include "downloads/download_hook.h"
 #include "downloads/pending_downloads.h"
 #include "platform/app.h"
-#include "platform/fatal.h"
+#include "runtime/fatal.h"
 #include "platform/window_builder.h"
 #include "tab/context_menu.h"
 #include "tab/file_uploads.h"
@@ -25,15 +25,15 @@ Result<void> build_main_window(platform::App& app) {
   platform::AppHandle download_app = app.handle();
   auto pending = std::make_shared<downloads::PendingDownloads>();
 
-  auto start = url::Url::parse(std::string(config::SERVICE_ORIGIN) + "/calendar");
+  auto start = config::service_url("/calendar");
   if (!start) {
-    platform::fatal("the start URL is valid");
+    runtime::fatal("the start URL is valid");
   }
 
   // Set while the window is built (attachments are made in order, inside
   // `build`); the window owns it.
   tab::PageRecovery* recovery = nullptr;
-  auto built = platform::WebviewWindowBuilder(MAIN_WINDOW_LABEL, *std::move(start))
+  auto built = platform::WebviewWindowBuilder(std::string(config::MAIN_WINDOW_LABEL), *std::move(start))
                    .title("QuillStone")
                    .inner_size(1200, 820)
                    .min_inner_size(880, 600)

@@ -8,9 +8,6 @@ class App;
 
 namespace quillstone::window {
 
-// The label of the main window and of its web view.
-inline constexpr const char* MAIN_WINDOW_LABEL = "main";
-
 // The page script that tells the hosted page it runs inside the shell.
 inline constexpr const char* NATIVE_NOTIFY_SCRIPT = "window.__QUILLSTONE_NATIVE_NOTIFY__=true;";
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "config/service_origin.h"
+#include "config/service.h"
 
 namespace quillstone::window {
 
@@ -25,19 +25,10 @@ bool starts_with_bytes(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-std::string derive_service_host() {
-  std::optional<url::Url> origin = url::Url::parse(config::SERVICE_ORIGIN);
-  if (!origin || !origin->has_host()) {
-    return {};
-  }
-  return std::string(origin->host_view());
-}
-
 }  // namespace
 
 std::string_view service_host() {
-  static const std::string host = derive_service_host();
-  return host;
+  return config::service_origin().host_view();
 }
 
 NavigationClass classify_navigation(const url::Url& target) {
