@@ -16,7 +16,11 @@ void BM_SandboxProbe(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_SandboxProbe)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_SandboxProbe)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "platform/app.h"
+#include "runtime/fatal.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "services/opener.h"
-#include "platform/app.h"
-#include "runtime/fatal.h"
 
 namespace quillstone::app {
 

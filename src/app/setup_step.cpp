@@ -3,11 +3,11 @@
 #include "logging/log.h"
 #include "logging/logger.h"
 #include "notifications/notification_stream.h"
-#include "services/deep_link_service.h"
-#include "services/notification_service.h"
 #include "platform/app.h"
 #include "platform/renderer_defaults.h"
 #include "runtime/fatal.h"
+#include "services/deep_link_service.h"
+#include "services/notification_service.h"
 #include "signin/deep_link_subscription.h"
 #include "window/main_window.h"
 

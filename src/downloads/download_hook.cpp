@@ -6,8 +6,8 @@
 #include "downloads/file_manager.h"
 #include "downloads/runnable_download.h"
 #include "logging/log.h"
-#include "services/opener.h"
 #include "os/user_dirs.h"
+#include "services/opener.h"
 #include "text/path_text.h"
 #include "text/utf8.h"
 
@@ -56,7 +56,8 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
 
 }  // namespace
 
-bool handle_download(const platform::AppHandle& app, PendingDownloads& pending, platform::DownloadEvent& event) {
+bool handle_download(const platform::AppHandle& app, PendingDownloads& pending,
+                     platform::DownloadEvent& event) {
   switch (event.kind) {
     case platform::DownloadEvent::Kind::Requested:
       return handle_requested(pending, event);

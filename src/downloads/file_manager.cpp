@@ -33,15 +33,16 @@ void show_in_file_manager(const std::filesystem::path& path) {
   if (!uri) {
     return;
   }
-  platform::private_session_bus_async([uri = std::string(uri.get())](platform::GObjectPtr<GDBusConnection> bus) {
-    if (!bus) {
-      return;
-    }
-    const gchar* uris[] = {uri.c_str(), nullptr};
-    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                           "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, on_shown, nullptr);
-  });
+  platform::private_session_bus_async(
+      [uri = std::string(uri.get())](platform::GObjectPtr<GDBusConnection> bus) {
+        if (!bus) {
+          return;
+        }
+        const gchar* uris[] = {uri.c_str(), nullptr};
+        g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                               "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
+                               nullptr, G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, on_shown, nullptr);
+      });
 }
 
 }  // namespace quillstone::downloads

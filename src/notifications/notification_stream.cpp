@@ -30,9 +30,7 @@ std::string stream_url() {
 class AppStreamEnvironment final : public StreamEnvironment {
  public:
   AppStreamEnvironment(platform::AppHandle app, NotificationHttpClient& client)
-      : app_(std::move(app)),
-        client_(client),
-        url_(stream_url()) {}
+      : app_(std::move(app)), client_(client), url_(stream_url()) {}
 
   std::optional<std::string> read_cookies() override { return webview_cookies(app_); }
 

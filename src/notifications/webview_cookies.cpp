@@ -5,8 +5,8 @@
 #include "config/service.h"
 #include "logging/log.h"
 #include "notifications/session_cookie.h"
-#include "runtime/runtime.h"
 #include "platform/webview_window.h"
+#include "runtime/runtime.h"
 #include "url/url.h"
 
 namespace quillstone::notifications {

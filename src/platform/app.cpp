@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "os/process_arguments.h"
 #include "platform/app_private.h"
 #include "platform/colour_scheme.h"
-#include "platform/renderer_defaults.h"
 #include "platform/glib_log_bridge.h"
 #include "platform/leak_check.h"
-#include "os/process_arguments.h"
+#include "platform/renderer_defaults.h"
 
 namespace quillstone::platform {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/shell_config.h"
-#include "runtime/result.h"
 #include "platform/app_handle.h"
 #include "platform/service.h"
+#include "runtime/result.h"
 
 namespace quillstone::platform {
 

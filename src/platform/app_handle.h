@@ -7,15 +7,15 @@
 #include <string_view>
 #include <typeindex>
 
-#include "runtime/result.h"
 #include "platform/event_bus.h"
 #include "platform/service.h"
 #include "platform/webview_window.h"
+#include "runtime/result.h"
 
 namespace quillstone::config {
 struct ShellConfig;
 struct LocalAsset;
-}
+}  // namespace quillstone::config
 
 namespace quillstone::platform {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/precondition.h"
 #include "platform/window_private.h"
+#include "runtime/precondition.h"
 
 namespace quillstone::platform {
 
@@ -66,6 +66,5 @@ void AppCore::remove_window(const std::string& label) {
   }
   // The hooks (and what they own) are destroyed here, outside the lock.
 }
-
 
 }  // namespace quillstone::platform

@@ -16,10 +16,10 @@
 
 #include "config/shell_config.h"
 #include "platform/event_bus.h"
-#include "runtime/fatal.h"
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
 #include "platform/webview_window.h"
+#include "runtime/fatal.h"
 
 namespace quillstone::platform {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/result.h"
 #include "platform/webview_window.h"
+#include "runtime/result.h"
 
 namespace quillstone::platform {
 

@@ -44,7 +44,7 @@ std::filesystem::path propose_download_path(const std::optional<std::filesystem:
     extension = std::string_view(name).substr(dot);
   }
   return text::first_free_numbered(folder, stem, extension,
-                             [](const std::filesystem::path& path) { return !exists_at(path); });
+                                   [](const std::filesystem::path& path) { return !exists_at(path); });
 }
 
 }  // namespace quillstone::platform

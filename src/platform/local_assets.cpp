@@ -1,3 +1,5 @@
+#include "platform/local_assets.h"
+
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -5,7 +7,6 @@
 #include <string_view>
 
 #include "platform/app_private.h"
-#include "platform/local_assets.h"
 #include "platform/web_context_private.h"
 
 namespace quillstone::platform {

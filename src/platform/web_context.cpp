@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/precondition.h"
 #include "platform/app_private.h"
-#include "platform/window_downloads.h"
 #include "platform/page_bridge/page_bridge.h"
 #include "platform/web_context_private.h"
+#include "platform/window_downloads.h"
+#include "runtime/precondition.h"
 
 namespace quillstone::platform {
 

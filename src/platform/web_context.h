@@ -2,8 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include "runtime/result.h"
 #include "platform/gobject_ptr.h"
+#include "runtime/result.h"
 
 namespace quillstone::platform {
 

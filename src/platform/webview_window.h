@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/result.h"
 #include "platform/window_hooks.h"
+#include "runtime/result.h"
 #include "url/url.h"
 
 namespace quillstone::platform {

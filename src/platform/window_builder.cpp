@@ -130,7 +130,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
     return context.error();
   }
 
-  // The services' page scripts reach every frame through the page bridge.
+  // The window's own top-frame scripts; the services' page scripts reach
+  // every frame through the page bridge instead.
   auto content = content_with_scripts(options.top_frame_scripts);
 
   auto state = std::make_unique<WindowState>();
@@ -153,7 +154,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
                                             "user-content-manager", content.get(), nullptr));
-  // The page fills the window; a find bar may sit above it.
+  // The page fills the window; an attached feature may put a bar above it.
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_end(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);

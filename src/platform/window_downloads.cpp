@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "runtime/precondition.h"
+#include "os/user_dirs.h"
 #include "platform/app_private.h"
 #include "platform/download_proposal.h"
 #include "platform/gobject_ptr.h"
-#include "os/user_dirs.h"
 #include "platform/window_private.h"
+#include "runtime/precondition.h"
 
 namespace quillstone::platform {
 

@@ -54,7 +54,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 void connect_policy_hooks(WindowState& state) {
   WebKitWebView* view = state.web_view;
-  state.signals.emplace_back(view, g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &state));
+  state.signals.emplace_back(view,
+                             g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &state));
   state.signals.emplace_back(view, g_signal_connect(view, "create", G_CALLBACK(on_create), &state));
 }
 

@@ -10,7 +10,8 @@
 
 namespace quillstone::services {
 
-Result<void> DeepLinkService::initialize(const platform::AppHandle& app, const std::vector<std::string>& args) {
+Result<void> DeepLinkService::initialize(const platform::AppHandle& app,
+                                         const std::vector<std::string>& args) {
   app_ = app;
   executable_ = os::running_executable().value_or(std::filesystem::path());
   std::optional<url::Url> link = read_launch_link(args, app.config().deep_link_schemes);
@@ -33,8 +34,7 @@ Result<void> DeepLinkService::register_schemes() {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
   };
   const SchemeHandler handler = scheme_handler(
-      executable_, AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")},
-      config.product_name);
+      executable_, AppImageEnvironment{variable("APPIMAGE"), variable("APPDIR")}, config.product_name);
   for (const std::string& scheme : config.deep_link_schemes) {
     Result<void> registered = register_scheme(scheme, handler);
     if (!registered) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/result.h"
 #include "platform/app_handle.h"
 #include "platform/service.h"
+#include "runtime/result.h"
 #include "url/url.h"
 
 namespace quillstone::services {

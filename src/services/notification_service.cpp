@@ -5,13 +5,13 @@
 #include <memory>
 #include <system_error>
 
+#include "logging/log.h"
 #include "os/executable.h"
-#include "runtime/runtime.h"
 #include "platform/page_bridge/page_bridge.h"
 #include "platform/session_bus.h"
+#include "runtime/runtime.h"
 #include "services/notification_page_script.h"
 #include "services/notify_arguments.h"
-#include "logging/log.h"
 #include "text/utf8.h"
 
 namespace quillstone::services {
@@ -31,7 +31,8 @@ Result<void> check_bus_text(std::string_view text, const char* what) {
 }
 
 // The `notify` command: shows `options.title` and `options.body` through `show`.
-platform::PageCommand make_notify_command(std::function<Result<void>(std::string title, std::string body)> show) {
+platform::PageCommand make_notify_command(
+    std::function<Result<void>(std::string title, std::string body)> show) {
   return [show = std::move(show)](const platform::PageCall& call) -> Result<std::string> {
     auto arguments = parse_notify_arguments(call.arguments);
     if (!arguments) {
@@ -69,9 +70,9 @@ Result<void> NotificationService::initialize(const platform::AppHandle& app,
                                              const std::vector<std::string>& /*args*/) {
   // The one command pages may call; the page bridge's grants decide who may.
   platform::register_page_command(app, std::string(NOTIFY_COMMAND),
-                               make_notify_command([this](std::string title, std::string body) {
-                                 return show(Notification{std::move(title), std::move(body)});
-                               }));
+                                  make_notify_command([this](std::string title, std::string body) {
+                                    return show(Notification{std::move(title), std::move(body)});
+                                  }));
   return {};
 }
 

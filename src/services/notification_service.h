@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/result.h"
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
+#include "runtime/result.h"
 
 namespace quillstone::services {
 

@@ -7,7 +7,8 @@ Opener::Opener() : launchers_(default_launchers(running_under_wsl())) {}
 
 Opener::Opener(std::vector<Launcher> launchers) : launchers_(std::move(launchers)) {}
 
-Result<void> Opener::initialize(const platform::AppHandle& /*app*/, const std::vector<std::string>& /*args*/) {
+Result<void> Opener::initialize(const platform::AppHandle& /*app*/,
+                                const std::vector<std::string>& /*args*/) {
   return {};
 }
 

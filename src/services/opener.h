@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/service.h"
 #include "runtime/result.h"
 #include "services/launcher.h"
-#include "platform/service.h"
 
 namespace quillstone::services {
 

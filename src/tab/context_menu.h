@@ -4,13 +4,13 @@
 
 #include <memory>
 
-
 #include "platform/window_builder.h"
 
 namespace quillstone::tab {
 
 // Trims the page's context menu to what an app window offers (see
 // menu_entries_to_keep). Main thread.
-[[nodiscard]] std::unique_ptr<platform::WindowAttachment> filter_context_menus(const platform::WindowParts& parts);
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> filter_context_menus(
+    const platform::WindowParts& parts);
 
 }  // namespace quillstone::tab

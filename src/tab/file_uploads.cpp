@@ -57,7 +57,8 @@ gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, 
 std::unique_ptr<platform::WindowAttachment> choose_uploads_natively(const platform::WindowParts& parts) {
   auto attachment = std::make_unique<platform::SignalAttachment>();
   attachment->signals.emplace_back(
-      parts.view, g_signal_connect(parts.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), parts.window));
+      parts.view,
+      g_signal_connect(parts.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), parts.window));
   return attachment;
 }
 

@@ -12,7 +12,9 @@ PagePrinter::PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem
   signals_.emplace_back(view, g_signal_connect(view, "print", G_CALLBACK(on_print), this));
 }
 
-void PagePrinter::print() { run(platform::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_))); }
+void PagePrinter::print() {
+  run(platform::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_)));
+}
 
 gboolean PagePrinter::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   static_cast<PagePrinter*>(data)->run(platform::GObjectPtr<WebKitPrintOperation>::add_ref(operation));

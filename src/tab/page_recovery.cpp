@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "logging/log.h"
 #include "config/shell_config.h"
+#include "logging/log.h"
 #include "platform/local_assets.h"
 #include "tab/window_colours.h"
 
@@ -202,8 +202,9 @@ void PageRecovery::show_error_page(LoadFailure failure, const std::string& addre
   failed_address_ = address;
   ErrorPage page = pages_.page_for(failure, address);
   std::string base = std::string(platform::LOCAL_SCHEME) + "://localhost/";
-  std::string html = render_error_page(page, window_colour_scheme(window_), content_security_policy_,
-                                       std::string(platform::LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
+  std::string html =
+      render_error_page(page, window_colour_scheme(window_), content_security_policy_,
+                        std::string(platform::LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
   error_page_coming_ = true;
   // Shown in place of the failed address: the engine keeps that address as
   // the page's, so a reload tries it again.

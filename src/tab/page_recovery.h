@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/crash_guard.h"
 #include "tab/error_page.h"
-#include "platform/gobject_ptr.h"
-#include "platform/window_builder.h"
 #include "tab/load_failure.h"
 #include "tab/page_recovery_options.h"
 #include "tab/retry_controller.h"
@@ -66,6 +66,7 @@ class PageRecovery : public platform::WindowAttachment {
 
 // Recovery for a new window, showing `pages`; their style is served with the
 // local assets.
-[[nodiscard]] std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts, ErrorPages pages);
+[[nodiscard]] std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts,
+                                                                 ErrorPages pages);
 
 }  // namespace quillstone::tab

@@ -36,8 +36,8 @@ ColourScheme window_colour_scheme(GtkWidget* window) {
 std::unique_ptr<platform::WindowAttachment> paint_view_like_window(const platform::WindowParts& parts) {
   on_style_updated(parts.window, parts.view);
   auto attachment = std::make_unique<platform::SignalAttachment>();
-  attachment->signals.emplace_back(
-      parts.window, g_signal_connect(parts.window, "style-updated", G_CALLBACK(on_style_updated), parts.view));
+  attachment->signals.emplace_back(parts.window, g_signal_connect(parts.window, "style-updated",
+                                                                  G_CALLBACK(on_style_updated), parts.view));
   return attachment;
 }
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "tab/error_page.h"
 #include "platform/window_builder.h"
+#include "tab/error_page.h"
 
 namespace quillstone::tab {
 
@@ -18,6 +18,7 @@ namespace quillstone::tab {
 
 // Gives the web view the window's background, now and whenever the theme
 // changes, so that nothing flashes white before the page's first paint.
-[[nodiscard]] std::unique_ptr<platform::WindowAttachment> paint_view_like_window(const platform::WindowParts& parts);
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> paint_view_like_window(
+    const platform::WindowParts& parts);
 
 }  // namespace quillstone::tab

@@ -147,10 +147,10 @@ void WindowKeys::set_zoom(int percent) {
   }
 }
 
-std::unique_ptr<WindowKeys> attach_window_keys(const platform::WindowParts& parts, std::string_view zoom_file_name,
-                                               PageRecovery* recovery) {
-  return std::make_unique<WindowKeys>(parts.window, parts.content, parts.view, parts.app.data_folder() / zoom_file_name,
-                                      recovery);
+std::unique_ptr<WindowKeys> attach_window_keys(const platform::WindowParts& parts,
+                                               std::string_view zoom_file_name, PageRecovery* recovery) {
+  return std::make_unique<WindowKeys>(parts.window, parts.content, parts.view,
+                                      parts.app.data_folder() / zoom_file_name, recovery);
 }
 
 }  // namespace quillstone::tab

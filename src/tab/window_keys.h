@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tab/find_bar.h"
 #include "platform/gobject_ptr.h"
 #include "platform/window_builder.h"
+#include "tab/find_bar.h"
 #include "tab/key_bindings.h"
 #include "tab/page_printer.h"
 
@@ -51,7 +51,8 @@ class WindowKeys : public platform::WindowAttachment {
 // The keys of a new window, with the zoom remembered in `zoom_file_name` in
 // the shell's data folder; `recovery` may be null.
 [[nodiscard]] std::unique_ptr<WindowKeys> attach_window_keys(const platform::WindowParts& parts,
-                                                             std::string_view zoom_file_name, PageRecovery* recovery);
+                                                             std::string_view zoom_file_name,
+                                                             PageRecovery* recovery);
 
 // The chord of a key event, as the bindings see it.
 [[nodiscard]] KeyChord chord_of(const GdkEventKey& event);

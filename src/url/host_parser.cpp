@@ -4,13 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "url/code_points.h"
 #include "url/domain_to_ascii.h"
 #include "url/percent_encoding.h"
 
 namespace quillstone::url {
 namespace {
-
-[[nodiscard]] constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Parses one IPv4 part in decimal, octal ("0" prefix) or hex ("0x" prefix).
 // Values past 2^32 saturate: they fail later as out of range.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "url/code_points.h"
+
 namespace quillstone::url {
 
 enum class EncodeSet : std::uint8_t { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
@@ -78,20 +80,6 @@ inline void append_encoded(std::string& out, std::string_view input, EncodeSet s
   for (char c : input) {
     append_encoded(out, static_cast<unsigned char>(c), set);
   }
-}
-
-// The value of an ASCII hex digit, or -1.
-[[nodiscard]] constexpr int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 // Appends the percent-decoded bytes of `input` to `out` ("%zz" and a lone

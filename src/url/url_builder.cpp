@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "url/code_points.h"
 #include "url/percent_encoding.h"
 #include "url/url.h"
 #include "url/url_parser.h"
@@ -31,8 +32,6 @@ struct ParseScratch {
   thread_local ParseScratch instance;
   return instance;
 }
-
-[[nodiscard]] constexpr bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
 // Drops ASCII tabs and newlines, copying only when there are any.
 [[nodiscard]] std::string_view without_tabs_and_newlines(std::string_view input, std::string& storage) {

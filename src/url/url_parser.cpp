@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "url/code_points.h"
 #include "url/host_parser.h"
 #include "url/percent_encoding.h"
 
@@ -38,17 +39,6 @@ constexpr int NO_DEFAULT_PORT = -1;
   }
 }
 
-[[nodiscard]] constexpr bool is_ascii_alpha(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-[[nodiscard]] constexpr bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-[[nodiscard]] constexpr bool is_scheme_code_point(int c) {
-  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
-}
-[[nodiscard]] constexpr char to_lower(int c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-}
-
 [[nodiscard]] bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
@@ -67,7 +57,7 @@ constexpr int NO_DEFAULT_PORT = -1;
     return false;
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (to_lower(static_cast<unsigned char>(a[i])) != b[i]) {
+    if (to_ascii_lower(static_cast<unsigned char>(a[i])) != b[i]) {
       return false;
     }
   }
@@ -250,7 +240,7 @@ class StateMachine {
   // has no scheme and is read again as relative to the base (a setter fails).
   [[nodiscard]] Step scheme_start_state(int c) {
     if (is_ascii_alpha(c)) {
-      buffer_.push_back(to_lower(c));
+      buffer_.push_back(to_ascii_lower(c));
       state_ = State::Scheme;
     } else if (!has_override_) {
       reconsume_in(State::NoScheme);
@@ -272,7 +262,7 @@ class StateMachine {
       const std::size_t from = buffer_.size();
       buffer_.append(slice(pointer_, end));
       for (std::size_t i = from; i < buffer_.size(); ++i) {
-        buffer_[i] = to_lower(static_cast<unsigned char>(buffer_[i]));
+        buffer_[i] = to_ascii_lower(static_cast<unsigned char>(buffer_[i]));
       }
       pointer_ = end - 1;
     } else if (c == ':') {

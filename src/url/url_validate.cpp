@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "url/code_points.h"
 #include "url/url.h"
 #include "url/url_parser.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 [[nodiscard]] constexpr bool is_scheme_start(char c) { return c >= 'a' && c <= 'z'; }
 [[nodiscard]] constexpr bool is_scheme_byte(char c) {
-  return is_scheme_start(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  return is_scheme_start(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
 }
 
 [[nodiscard]] bool contains_any(std::string_view text, std::string_view bytes) {

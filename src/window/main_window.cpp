@@ -7,8 +7,8 @@
 #include "downloads/download_hook.h"
 #include "downloads/pending_downloads.h"
 #include "platform/app.h"
-#include "runtime/fatal.h"
 #include "platform/window_builder.h"
+#include "runtime/fatal.h"
 #include "tab/context_menu.h"
 #include "tab/file_uploads.h"
 #include "tab/page_recovery.h"
@@ -41,8 +41,8 @@ Result<void> build_main_window(platform::App& app) {
                    .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
                      return handle_navigation(app, target);
                    })
-                   .on_new_window([app = std::move(new_window_app)](const url::Url& target,
-                                                                    const platform::WindowFeatures& features) {
+                   .on_new_window([app = std::move(new_window_app)](
+                                      const url::Url& target, const platform::WindowFeatures& features) {
                      return handle_new_window(app, target, features);
                    })
                    .on_download([app = std::move(download_app), pending](platform::DownloadEvent& event) {

@@ -30,7 +30,7 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
 }
 
 platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,
-                                           const platform::WindowFeatures& /*features*/) {
+                                              const platform::WindowFeatures& /*features*/) {
   // No classification here: even a service page leaves for the browser.
   const std::string_view scheme = target.scheme_view();
   if (scheme == "https" || scheme == "http" || scheme == "mailto") {

@@ -9,11 +9,12 @@ namespace quillstone::window {
 // The main window's navigation hook, for navigations of every frame. Runs on
 // the main thread and answers without waiting for it.
 [[nodiscard]] platform::NavigationDecision handle_navigation(const platform::AppHandle& app,
-                                                          const url::Url& target);
+                                                             const url::Url& target);
 
 // The main window's new-window hook: web and mail addresses go to the
 // desktop's default handler; no window is ever opened.
-[[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,
-                                                         const platform::WindowFeatures& features);
+[[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app,
+                                                            const url::Url& target,
+                                                            const platform::WindowFeatures& features);
 
 }  // namespace quillstone::window

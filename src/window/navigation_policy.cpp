@@ -27,9 +27,7 @@ bool starts_with_bytes(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::string_view service_host() {
-  return config::service_origin().host_view();
-}
+std::string_view service_host() { return config::service_origin().host_view(); }
 
 NavigationClass classify_navigation(const url::Url& target) {
   const std::string_view scheme = target.scheme_view();

@@ -10,11 +10,11 @@
 #include "config/remote_grants.h"
 #include "logging/log.h"
 #include "os/executable.h"
-#include "runtime/precondition.h"
-#include "platform/app_private.h"
 #include "platform/app_handle.h"
+#include "platform/app_private.h"
 #include "platform/page_bridge/page_bridge_protocol.h"
 #include "platform/window_private.h"
+#include "runtime/precondition.h"
 
 #ifndef QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR
 #define QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR "../lib/quillstone-desktop/web-extensions"

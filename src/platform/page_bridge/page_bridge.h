@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/result.h"
 #include "platform/gobject_ptr.h"
+#include "runtime/result.h"
 
 namespace quillstone::platform {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "config/shell_config.h"
-#include "services/notification_service.h"
 #include "platform/app.h"
 #include "platform/app_private.h"
 #include "platform/gobject_ptr.h"
 #include "platform/webview_window.h"
 #include "platform/window_private.h"
+#include "services/notification_service.h"
 
 namespace {
 

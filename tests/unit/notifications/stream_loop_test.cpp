@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/log_capture.h"
 #include "notifications/stream_attempt.h"
 #include "notifications/stream_constants.h"
 #include "notifications/stream_task.h"
+#include "support/log_capture.h"
 
 namespace quillstone::notifications {
 namespace {

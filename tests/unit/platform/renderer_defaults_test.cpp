@@ -1,3 +1,5 @@
+#include "platform/renderer_defaults.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include "platform/renderer_defaults.h"
 
 namespace quillstone::platform {
 namespace {

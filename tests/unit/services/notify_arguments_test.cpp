@@ -1,8 +1,8 @@
+#include "services/notify_arguments.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "services/notify_arguments.h"
 
 namespace quillstone::services {
 namespace {

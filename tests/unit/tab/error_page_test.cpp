@@ -1,9 +1,9 @@
 // The tab's pure decisions: the error page's document.
+#include "tab/error_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tab/error_page.h"
 
 namespace quillstone::tab {
 namespace {

@@ -1,9 +1,9 @@
 // The tab's pure decisions: what the find bar says about its matches.
+#include "tab/find_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tab/find_text.h"
 
 namespace quillstone::tab {
 namespace {

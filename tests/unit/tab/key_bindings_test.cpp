@@ -1,10 +1,10 @@
 // The tab's pure decisions: which keys the window takes itself.
+#include "tab/key_bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tab/key_bindings.h"
 
 namespace quillstone::tab {
 namespace {

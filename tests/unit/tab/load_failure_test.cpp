@@ -1,10 +1,10 @@
 // The tab's pure decisions: which failures show a page of the window's own.
+#include "tab/load_failure.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tab/load_failure.h"
 
 namespace quillstone::tab {
 namespace {

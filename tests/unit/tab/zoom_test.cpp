@@ -1,9 +1,9 @@
 // The tab's pure decisions: the zoom steps and the remembered zoom.
+#include "tab/zoom.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tab/zoom.h"
 
 namespace quillstone::tab {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
 // A lower layer reaching up: the layer check must refuse this.
-#include "window/main_window.h"
 #include "runtime/result.h"
 #include "tab/tab_private.h"
+#include "window/main_window.h"

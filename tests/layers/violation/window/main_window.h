@@ -1,4 +1,4 @@
 #pragma once
 
-#include "tab/wrong_way.h"
 #include "tab/tab_private.h"
+#include "tab/wrong_way.h"

@@ -1,3 +1,5 @@
+#include "services/launcher.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include "services/launcher.h"
 
 namespace quillstone::services {
 namespace {
