@@ -84,14 +84,19 @@ char fold(Unit unit) {
 
 }  // namespace
 
+FoldedChar fold_at(std::string_view text, std::size_t at) {
+  Unit unit = read_unit(text, at);
+  return {fold(unit), unit.length};
+}
+
 FoldedText::FoldedText(std::string_view text) {
   chars_.reserve(text.size());
   origins_.reserve(text.size() + 1);
   for (std::size_t at = 0; at < text.size();) {
-    Unit unit = read_unit(text, at);
-    chars_ += fold(unit);
+    FoldedChar next = fold_at(text, at);
+    chars_ += next.folded;
     origins_.push_back(at);
-    at += unit.length;
+    at += next.length;
   }
   origins_.push_back(text.size());
 }

@@ -12,6 +12,16 @@ namespace quillstone::log {
 // percent-escapes (nested ones too, "%2563" is "c") and the JSON escapes "\/"
 // and "\u00XX" decoded. An escaped blank or control character becomes '*',
 // so that only a blank written as such can end a link.
+struct FoldedChar {
+  char folded;
+  // The length of its written form.
+  std::size_t length;
+};
+
+// The folded character whose written form starts at `at` (before the end).
+[[nodiscard]] FoldedChar fold_at(std::string_view text, std::size_t at);
+
+// The whole text folded, with where each character was written.
 class FoldedText {
  public:
   explicit FoldedText(std::string_view text);

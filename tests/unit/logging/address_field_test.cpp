@@ -17,6 +17,8 @@ const AddressCase SECRET_FREE_CASES[] = {
     {"claim address", "https://h/auth/desktop/claim?code=S3CRET", "https://h/auth/desktop/claim?[redacted]"},
     {"claim address, escaped letter", "https://h/auth/desktop/%63laim?code=S3CRET",
      "https://h/auth/desktop/%63laim?[redacted]"},
+    {"claim path after a false start", "https://h/auth/auth/desktop/claim?code=S3CRET",
+     "https://h/auth/auth/desktop/claim?[redacted]"},
     {"link carried in a query", "https://evil.example/?next=quillstone%3A%2F%2Fauth%3Fcode%3DS3CRET",
      "https://evil.example/?[redacted]"},
     {"link carried in a fragment", "https://evil.example/#quillstone://auth?code=S3CRET",
