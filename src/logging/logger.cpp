@@ -60,14 +60,23 @@ std::string redacted_line(std::string line) {
   return redacted;
 }
 
-// Like events share level, target and message; fields (an address) may differ.
-std::string repeat_key(Level level, std::string_view target, std::string_view message) {
+// Like events are the same event again: level, target, message and fields.
+std::string repeat_key(Level level, std::string_view target, std::string_view message, Fields fields) {
   std::string key(1, static_cast<char>(level));
   key.append(target);
   key += '\n';
   key.append(message.substr(0, FIELD_LIMIT));
+  for (const Field& field : fields) {
+    key += '\n';
+    key.append(field.name);
+    key += '=';
+    key.append(std::string_view(field.value).substr(0, FIELD_LIMIT));
+  }
   return key;
 }
+
+// Debug and trace lines are asked for by a developer, who wants each of them.
+bool collapses(Level level) { return level >= Level::Info; }
 
 }  // namespace
 
@@ -109,9 +118,10 @@ void event(Level level, std::string_view target, std::string_view message, Field
     return;
   }
   RepeatGate::Verdict verdict;
-  {
+  if (collapses(level)) {
+    std::string key = repeat_key(level, target, message, fields);
     std::lock_guard lock(logger->gate_mutex);
-    verdict = logger->gate.admit(repeat_key(level, target, message), RepeatGate::Clock::now());
+    verdict = logger->gate.admit(key, RepeatGate::Clock::now());
   }
   if (!verdict.write) {
     return;

@@ -9,12 +9,12 @@
 
 namespace quillstone::log {
 
-// Collapses a run of like events (same level, target and message) so that a
-// page repeating a warning in a loop cannot flood the log: of a run, the
-// first BURST events are written, then only the 10th, 100th, 1000th… A run
-// lasts WINDOW from its first event; the next like event starts a new one.
-// Every written event tells how many like events were left out just before
-// it. Not thread-safe: the logger holds a lock around it.
+// Collapses a run of like events (same key: the logger uses level, target,
+// message and fields) so that a page repeating a warning in a loop cannot
+// flood the log: of a run, the first BURST events are written, then only the
+// 10th, 100th, 1000th… A run lasts WINDOW from its first event; the next like
+// event starts a new one. Every written event tells how many like events were
+// left out just before it. Not thread-safe: the logger holds a lock around it.
 class RepeatGate {
  public:
   using Clock = std::chrono::steady_clock;
