@@ -5,6 +5,7 @@
 
 #include "downloads/file_manager.h"
 #include "downloads/runnable_download.h"
+#include "logging/address_field.h"
 #include "logging/log.h"
 #include "os/user_dirs.h"
 #include "services/opener.h"
@@ -18,7 +19,8 @@ namespace {
 bool handle_requested(PendingDownloads& pending, platform::DownloadEvent& event) {
   Result<std::filesystem::path> folder = os::downloads_dir(os::user_dirs_environment_from_process());
   if (!folder) {
-    log::warn("no downloads directory", {{"url", event.url}, {"error", folder.error().display()}});
+    log::warn("no downloads directory",
+              {{"url", log::address_without_query(event.url)}, {"error", folder.error().display()}});
     return false;
   }
   // The proposal's last component; empty when it has none.
@@ -33,7 +35,8 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
   std::optional<std::filesystem::path> path = pending.release(event.url, event.destination);
   if (!event.success) {
     // Whatever the web view left at the path stays as it is.
-    log::warn("download failed", {{"url", event.url}});
+    // Download addresses are often signed in their query.
+    log::warn("download failed", {{"url", log::address_without_query(event.url)}});
     return true;
   }
   if (!path) {

@@ -28,6 +28,10 @@ using Fields = std::initializer_list<Field>;
 
 void event(Level level, std::string_view target, std::string_view message, Fields fields = {});
 
+// For a message that ends the process: written as a log line to standard
+// error whatever the filter, before logging has started too, redacted.
+void report_fatal(std::string_view target, std::string_view message);
+
 inline void trace(std::string_view message, Fields fields = {}) {
   event(Level::Trace, TARGET, message, fields);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "logging/field_cap.h"
+
 namespace quillstone::log {
 
 namespace {
@@ -63,7 +65,7 @@ void append_timestamp(std::string& out, std::chrono::system_clock::time_point ti
 }  // namespace
 
 std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view target,
-                        std::string_view message, Fields fields, Colours colours) {
+                        std::string_view message, std::span<const Field> fields, Colours colours) {
   const bool colour = colours == Colours::On;
   std::string line;
   line.reserve(64 + target.size() + message.size());
@@ -92,7 +94,7 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
     line += RESET;
   }
   line += ' ';
-  line += message;
+  append_capped(line, message);
   for (const auto& field : fields) {
     line += ' ';
     if (colour) {
@@ -106,7 +108,7 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
       line += field.name;
       line += '=';
     }
-    line += field.value;
+    append_capped(line, field.value);
   }
   line += '\n';
   return line;

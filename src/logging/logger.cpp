@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "logging/field_cap.h"
 #include "logging/redact.h"
+#include "logging/repeat_gate.h"
 #include "text/utf8.h"
 
 namespace quillstone::log {
@@ -19,14 +22,16 @@ struct Logger {
   LogFilter filter;
   Colours colours;
   std::mutex write_mutex;
+  std::mutex gate_mutex;
+  RepeatGate gate;
 };
 
 // The process-wide logger; set once, never replaced or freed.
 std::atomic<Logger*> installed_logger{nullptr};
 
-void write_all(std::string_view bytes) {
+void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -44,6 +49,34 @@ std::optional<std::string_view> environment(const char* name) {
   }
   return std::string_view(value);
 }
+
+// Redacted as a whole, so no message, field or forwarded text of any level
+// can carry a sign-in code or a cookie out. The line feed is kept apart: a
+// link runs on over line breaks.
+std::string redacted_line(std::string line) {
+  line.pop_back();
+  std::string redacted = redact_secrets(line);
+  redacted += '\n';
+  return redacted;
+}
+
+// Like events are the same event again: level, target, message and fields.
+std::string repeat_key(Level level, std::string_view target, std::string_view message, Fields fields) {
+  std::string key(1, static_cast<char>(level));
+  key.append(target);
+  key += '\n';
+  key.append(message.substr(0, FIELD_LIMIT));
+  for (const Field& field : fields) {
+    key += '\n';
+    key.append(field.name);
+    key += '=';
+    key.append(std::string_view(field.value).substr(0, FIELD_LIMIT));
+  }
+  return key;
+}
+
+// Debug and trace lines are asked for by a developer, who wants each of them.
+bool collapses(Level level) { return level >= Level::Info; }
 
 }  // namespace
 
@@ -84,12 +117,32 @@ void event(Level level, std::string_view target, std::string_view message, Field
   if (!logger || !logger->filter.allows(level, target)) {
     return;
   }
-  // Redacted as a whole, so no message, field or forwarded text of any level
-  // can carry a sign-in code or a cookie out.
-  std::string line = redact_secrets(
-      format_line(std::chrono::system_clock::now(), level, target, message, fields, logger->colours));
+  RepeatGate::Verdict verdict;
+  if (collapses(level)) {
+    std::string key = repeat_key(level, target, message, fields);
+    std::lock_guard lock(logger->gate_mutex);
+    verdict = logger->gate.admit(key, RepeatGate::Clock::now());
+  }
+  if (!verdict.write) {
+    return;
+  }
+  const auto now = std::chrono::system_clock::now();
+  std::string line;
+  if (verdict.left_out == 0) {
+    line = format_line(now, level, target, message, fields, logger->colours);
+  } else {
+    std::vector<Field> with_count(fields.begin(), fields.end());
+    with_count.push_back({"repeats_left_out", std::to_string(verdict.left_out)});
+    line = format_line(now, level, target, message, with_count, logger->colours);
+  }
+  line = redacted_line(std::move(line));
   std::lock_guard lock(logger->write_mutex);
-  write_all(line);
+  write_all(STDOUT_FILENO, line);
+}
+
+void report_fatal(std::string_view target, std::string_view message) {
+  write_all(STDERR_FILENO, redacted_line(format_line(std::chrono::system_clock::now(), Level::Error, target,
+                                                     message, {}, Colours::Off)));
 }
 
 }  // namespace quillstone::log

@@ -1,103 +1,147 @@
 #include "logging/redact.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <optional>
+
+#include "logging/folded_text.h"
 
 namespace quillstone::log {
 
 namespace {
 
-// Where a link ends in free text: spaces, control characters (the colour
-// codes of a log line included) and the quotes and brackets that delimit it.
-bool ends_link(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte <= 0x20 || byte == 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`';
-}
+enum class MarkKind { Link, Header };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+struct Mark {
+  std::string_view text;
+  MarkKind kind;
+};
 
-// The marks of a secret-bearing link, in lower case; percent-encoded forms
-// too, for links carried inside another URL.
-constexpr std::array<std::string_view, 4> LINK_MARKS = {"quillstone:", "quillstone%3a", "/auth/desktop/claim",
-                                                        "%2fauth%2fdesktop%2fclaim"};
+// In folded form: lower case, escapes undone.
+constexpr std::array<Mark, 4> MARKS = {{
+    {"quillstone:", MarkKind::Link},
+    {"/auth/desktop/claim", MarkKind::Link},
+    {"cookie:", MarkKind::Header},
+    {"authorization:", MarkKind::Header},
+}};
 
-// The first query or fragment start at or after `from` and before `end`.
-std::optional<std::size_t> query_start(std::string_view folded, std::size_t from, std::size_t end) {
-  std::size_t best = end;
-  for (std::string_view mark : {"?", "#", "%3f", "%23"}) {
-    std::size_t at = folded.substr(0, end).find(mark, from);
-    if (at != std::string_view::npos) {
-      best = std::min(best, at);
-    }
+bool starts_query(char c) { return c == '?' || c == '#'; }
+
+bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+class Redactor {
+ public:
+  explicit Redactor(std::string_view text) : text_(text), folded_(text), chars_(folded_.chars()) {
+    out_.reserve(text.size());
   }
-  return best == end ? std::nullopt : std::optional<std::size_t>(best);
-}
 
-std::string redact_links(std::string_view text) {
-  const std::string folded = lower(text);
-  std::string out;
-  out.reserve(text.size());
-  std::size_t copied = 0;
-  std::size_t search = 0;
-  while (search < folded.size()) {
-    std::size_t found = std::string::npos;
-    for (std::string_view mark : LINK_MARKS) {
-      found = std::min(found, folded.find(mark, search));
+  std::string run() {
+    std::array<std::size_t, MARKS.size()> next{};
+    for (std::size_t k = 0; k < MARKS.size(); ++k) {
+      next[k] = chars_.find(MARKS[k].text);
     }
-    if (found == std::string::npos) {
+    std::size_t from = 0;
+    while (from < chars_.size()) {
+      // Each mark is searched again only once the scan has passed its last
+      // match, so every mark reads the text once in all.
+      std::size_t found = std::string_view::npos;
+      std::size_t which = 0;
+      for (std::size_t k = 0; k < MARKS.size(); ++k) {
+        if (next[k] != std::string_view::npos && next[k] < from) {
+          next[k] = chars_.find(MARKS[k].text, from);
+        }
+        if (next[k] < found) {
+          found = next[k];
+          which = k;
+        }
+      }
+      if (found == std::string_view::npos) {
+        break;
+      }
+      const std::size_t after = found + MARKS[which].text.size();
+      from = MARKS[which].kind == MarkKind::Link ? redact_link(after) : redact_header(after);
+    }
+    out_.append(text_.substr(copied_));
+    return std::move(out_);
+  }
+
+ private:
+  // From the end of a link mark; returns where the scan goes on.
+  std::size_t redact_link(std::size_t at) {
+    std::size_t query = at;
+    while (true) {
+      while (query < chars_.size() && chars_[query] != ' ' && !starts_query(chars_[query])) {
+        ++query;
+      }
+      if (query < chars_.size() && starts_query(chars_[query])) {
+        break;
+      }
+      std::size_t after_blanks = query;
+      while (after_blanks < chars_.size() && chars_[after_blanks] == ' ') {
+        ++after_blanks;
+      }
+      if (after_blanks == query || after_blanks == chars_.size() || !starts_query(chars_[after_blanks])) {
+        return query;  // no query or fragment: nothing secret
+      }
+      query = after_blanks;
       break;
     }
-    std::size_t end = found;
-    while (end < text.size() && !ends_link(text[end])) {
+    std::size_t end = query + 1;
+    while (end < chars_.size() && chars_[end] != ' ') {
       ++end;
     }
-    if (auto query = query_start(folded, found, end)) {
-      out.append(text.substr(copied, *query + 1 - copied));
-      // The separator stays when it is one character; an escaped one is kept whole.
-      if (text[*query] == '%') {
-        out.append(text.substr(*query + 1, 2));
-      }
-      out.append(REDACTED);
-      copied = end;
-    }
-    search = std::max(end, found + 1);
+    // The separator stays, in the form it was written in.
+    replace(query + 1, end, REDACTED);
+    return end;
   }
-  out.append(text.substr(copied));
-  return out;
-}
 
-std::string redact_cookie_headers(std::string_view text) {
-  const std::string folded = lower(text);
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t at = folded.find("cookie:"); at != std::string::npos;
-       at = folded.find("cookie:", at + 1)) {
-    std::size_t value = at + 7;
-    if (value < copied) {
-      continue;
+  // From the colon of a header mark on.
+  std::size_t redact_header(std::size_t at) {
+    std::size_t value = at;
+    while (value < chars_.size() &&
+           (chars_[value] == ' ' || chars_[value] == '\t' || is_line_break(chars_[value]))) {
+      ++value;
     }
     std::size_t end = value;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\x1b') {
-      ++end;
+    while (end < chars_.size()) {
+      while (end < chars_.size() && !is_line_break(chars_[end])) {
+        ++end;
+      }
+      std::size_t next_line = end;
+      if (next_line < chars_.size() && chars_[next_line] == '\r') {
+        ++next_line;
+      }
+      if (next_line < chars_.size() && chars_[next_line] == '\n') {
+        ++next_line;
+      }
+      // A line that starts with a blank continues a folded header.
+      if (next_line < chars_.size() && (chars_[next_line] == ' ' || chars_[next_line] == '\t')) {
+        end = next_line;
+        continue;
+      }
+      break;
     }
-    out.append(text.substr(copied, value - copied));
-    out += ' ';
-    out.append(REDACTED);
-    copied = end;
+    if (end > value) {
+      replace(at, end, std::string(" ").append(REDACTED));
+    }
+    return end;
   }
-  out.append(text.substr(copied));
-  return out;
-}
+
+  // Replaces the original text of folded characters [from, to).
+  void replace(std::size_t from, std::size_t to, std::string_view with) {
+    const std::size_t start = folded_.origin(from);
+    out_.append(text_.substr(copied_, start - copied_));
+    out_.append(with);
+    copied_ = folded_.origin(to);
+  }
+
+  std::string_view text_;
+  FoldedText folded_;
+  std::string_view chars_;
+  std::string out_;
+  std::size_t copied_ = 0;
+};
 
 }  // namespace
 
-std::string redact_secrets(std::string_view text) { return redact_cookie_headers(redact_links(text)); }
+std::string redact_secrets(std::string_view text) { return Redactor(text).run(); }
 
 }  // namespace quillstone::log

@@ -23,7 +23,17 @@ log::Level level_of(GLogLevelFlags flags) {
   return log::Level::Debug;
 }
 
-GLogWriterOutput write_to_logger(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer) {
+// The levels that end the process: errors always, warnings and criticals when
+// G_DEBUG asks for it. GLib does not tell a writer that a message is fatal.
+guint fatal_levels() {
+  const GDebugKey keys[] = {
+      {"fatal-warnings", G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL},
+      {"fatal-criticals", G_LOG_LEVEL_CRITICAL},
+  };
+  return G_LOG_LEVEL_ERROR | g_parse_debug_string(g_getenv("G_DEBUG"), keys, G_N_ELEMENTS(keys));
+}
+
+GLogWriterOutput write_to_logger(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer fatal) {
   std::string_view domain = "glib";
   std::string_view message;
   for (gsize i = 0; i < count; ++i) {
@@ -39,6 +49,11 @@ GLogWriterOutput write_to_logger(GLogLevelFlags flags, const GLogField* fields, 
     }
   }
   log::event(level_of(flags), domain, message);
+  // GLib aborts after a fatal message; the logger may not exist yet or be
+  // off, and the reason must not be lost.
+  if (flags & (G_LOG_FLAG_FATAL | GPOINTER_TO_UINT(fatal))) {
+    log::report_fatal(domain, message);
+  }
   return G_LOG_WRITER_HANDLED;
 }
 
@@ -51,7 +66,7 @@ void forward_glib_messages() {
   // the same output unredacted (request addresses with sign-in codes), so
   // they do not inherit it.
   g_unsetenv("G_MESSAGES_DEBUG");
-  g_log_set_writer_func(write_to_logger, nullptr, nullptr);
+  g_log_set_writer_func(write_to_logger, GUINT_TO_POINTER(fatal_levels()), nullptr);
 }
 
 }  // namespace quillstone::platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/service.h"
+#include "logging/address_field.h"
 #include "logging/log.h"
 #include "signin/claim_url.h"
 
@@ -15,7 +16,7 @@ void handle_deep_link(const platform::AppHandle& app,
                       url::Url link) {  // NOLINT(performance-unnecessary-value-param)
   std::optional<url::Url> claim = claim_url_from_deep_link(link);
   if (!claim) {
-    log::debug("ignoring an unrelated deep link", {{"url", std::string(link.href_view())}});
+    log::debug("ignoring an unrelated deep link", {{"url", log::secret_free_address(link.href_view())}});
     return;
   }
   std::optional<platform::WebviewWindow> window = app.get_webview_window(config::MAIN_WINDOW_LABEL);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "logging/address_field.h"
 #include "logging/log.h"
 #include "services/opener.h"
 #include "window/desktop_prepare_hop.h"
@@ -23,7 +24,7 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
       start_desktop_prepare_hop(app, desktop_prepare_url(target));
       return platform::NavigationDecision::Refuse;
     case NavigationClass::Blocked:
-      log::warn("blocked an unsupported navigation", {{"url", std::string(target.href_view())}});
+      log::warn("blocked an unsupported navigation", {{"url", log::secret_free_address(target.href_view())}});
       return platform::NavigationDecision::Refuse;
   }
   return platform::NavigationDecision::Refuse;

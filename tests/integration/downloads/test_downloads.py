@@ -90,6 +90,12 @@ class DownloadCase(ShellTestCase):
         with open(path, "rb") as handle:
             self.assertEqual(handle.read(), download_content.download_bytes(name, size), path)
 
+    @staticmethod
+    def logged_address(url):
+        """A download address as the log shows it: signed queries stay out."""
+        base, sep, _ = url.partition("?")
+        return base + sep + "[redacted]" if sep else url
+
     def log_pattern(self, message, **fields):
         text = r" WARN " + TARGET + ": " + re.escape(message)
         for key, value in fields.items():
@@ -157,8 +163,9 @@ class DownloadFailureTest(DownloadCase):
         url = "https://localhost:47443/download/report.pdf?size=5000"
         self.start_downloads(url)
 
-        index, _ = shell.wait_for_log(self.log_pattern("no downloads directory", url=url, error="unknown path"))
-        shell.wait_for_log(self.log_pattern("download failed", url=url), since=index + 1)
+        logged = self.logged_address(url)
+        index, _ = shell.wait_for_log(self.log_pattern("no downloads directory", url=logged, error="unknown path"))
+        shell.wait_for_log(self.log_pattern("download failed", url=logged), since=index + 1)
         self.assertEqual(os.listdir(environment.downloads), [])
         self.assertEqual(self.opened(), [])
         # No other folder was picked in its place.
@@ -168,7 +175,7 @@ class DownloadFailureTest(DownloadCase):
         environment, shell = self.start_downloading_shell()
         url = "https://localhost:47443/download/cut.bin?size=65536&cut=1000"
         self.start_downloads(url)
-        shell.wait_for_log(self.log_pattern("download failed", url=url))
+        shell.wait_for_log(self.log_pattern("download failed", url=self.logged_address(url)))
         self.assertEqual(self.opened(), [])
 
         # The failed download's reservation is gone: a new download of the name
@@ -209,7 +216,7 @@ class DownloadFailureTest(DownloadCase):
         # The link's name counts as free and is handed to the engine, which
         # refuses to write through it: the download fails or lands in the folder.
         failed = re.compile(self.log_pattern("download failed",
-                                             url="https://localhost:47443/download/report.pdf?size=5000"))
+                                             url="https://localhost:47443/download/report.pdf?[redacted]"))
         self.control.wait_until(lambda: self.opened() or any(failed.search(line) for line in shell.output()),
                                 60, "the download to end")
         self.assertFalse(os.path.exists(outside), shell.describe())

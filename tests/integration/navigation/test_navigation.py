@@ -20,6 +20,9 @@ LINUX_LAUNCHERS = ("xdg-open", "gio", "gnome-open", "kde-open6", "kde-open5", "k
 # How long a refused navigation gets to show that nothing else happens.
 SETTLE = 1.5
 
+# How often a hostile frame repeats one blocked navigation.
+HOSTILE_NAVIGATIONS = 300
+
 
 class NavigationCase(ShellTestCase):
     def open_calendar(self, **options):
@@ -62,13 +65,14 @@ class TopFrameNavigationTest(NavigationCase):
 
     def test_unsupported_schemes_are_blocked_with_a_warning(self):
         environment, shell, _, _ = self.open_calendar()
-        for target in ("data:text/html,%3Cp%3Edata%3C/p%3E", "tel:+15550100", "quillstone://auth?code=from-page",
+        code = self.control.issue_code()
+        for target in ("data:text/html,%3Cp%3Edata%3C/p%3E", "tel:+15550100", "quillstone://auth?code=" + code,
                        "ftp://example.com/file.txt"):
             since = len(shell.output())
             self.control.navigate_page(target)
             _, match = shell.wait_for_log(BLOCKED, since=since, timeout=30)
             # A sign-in link is logged without its code.
-            self.assertEqual(match["url"], target.replace("?code=from-page", "?[redacted]"))
+            self.assertEqual(match["url"], target.replace("?code=" + code, "?[redacted]"))
         time.sleep(SETTLE)
         self.assert_still_on_calendar()
         self.assertEqual(environment.launchers.calls(), [])
@@ -140,6 +144,38 @@ class FrameNavigationTest(NavigationCase):
         self.assertEqual(self.control.run_in_page(
             "document.getElementById('frame-main').contentWindow.location.href"), "about:blank")
         self.assertEqual(environment.launchers.calls(), [])
+
+
+class HostileFrameTest(NavigationCase):
+    def test_a_frame_looping_on_a_huge_blocked_link_leaves_the_shell_responsive_and_the_log_small(self):
+        environment, shell, _, _ = self.open_calendar()
+        code = self.control.issue_code()
+        mark = self.mark()
+        # The same blocked navigation again and again: 256 KiB long, carrying a
+        # code, and full of link marks that each end at a quote.
+        self.control.run_in_page("""(function () {
+          var frame = document.getElementById('frame-nav');
+          var address = 'quillstone://auth?code=%s&pad=' + "'quillstone:x".repeat(20000);
+          var left = %d;
+          function next() {
+            if (left-- > 0) { frame.src = address; setTimeout(next, 0); }
+            else { window.__qsTest.report('hostile-done', {}); }
+          }
+          next();
+          return 1;
+        })()""" % (code, HOSTILE_NAVIGATIONS))
+        self.control.wait_for_report("hostile-done", since=mark, timeout=120)
+        # The main thread still decides navigations: an external one reaches the launcher.
+        self.control.navigate_page("https://example.com/after")
+        self.assertEqual(self.launched(environment), [("xdg-open", ["https://example.com/after"])])
+
+        blocked = [line for line in shell.output() if "blocked an unsupported navigation" in line]
+        # A few lines with a count, each without the query.
+        self.assertLessEqual(len(blocked), HOSTILE_NAVIGATIONS // 10, blocked)
+        self.assertTrue(all(re.search(r"url=quillstone://auth\?\[redacted\]( repeats_left_out=\d+)?$", line)
+                            for line in blocked), blocked)
+        self.assertTrue(any("repeats_left_out=" in line for line in blocked), blocked)
+        self.assertLess(sum(len(line) for line in shell.output()), 256 * 1024)
 
 
 class NewWindowTest(NavigationCase):

@@ -71,6 +71,17 @@ class ServiceControl:
     def claims(self):
         return self.state()["claims"]
 
+    # Secrets ------------------------------------------------------------------------------------------
+
+    def issue_code(self):
+        """A fresh sign-in code, as the service's sign-in would hand out; the
+        log audit looks for every one of them."""
+        return self.call("code", body={})["code"]
+
+    def issued(self):
+        """Every code and cookie value handed out since the last reset."""
+        return self.call("issued")
+
     # Recorded requests (everything but /_test/) --------------------------------------------------------
 
     def requests(self, path=None, prefix=None, since=0):

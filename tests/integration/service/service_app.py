@@ -86,6 +86,8 @@ async def respond_json(send, value, status=200):
 
 def session_cookies(token, plain="theme-light", narrow="stream-1", include_session=True):
     cookies = []
+    for value in (token, plain, narrow) if include_session else (plain, narrow):
+        STATE.issue_cookie(value)
     if include_session:
         cookies.append(f"{SESSION_COOKIE}={token}; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age={COOKIE_MAX_AGE}")
     cookies.append(f"{PLAIN_COOKIE}={plain}; Path=/; Max-Age={COOKIE_MAX_AGE}")
@@ -130,6 +132,10 @@ async def control(request, send):
         return await respond_json(send, {"ok": True})
     if path == "state":
         return await respond_json(send, STATE.snapshot())
+    if path == "code":
+        return await respond_json(send, {"code": STATE.issue_code()})
+    if path == "issued":
+        return await respond_json(send, STATE.issued)
     if path == "requests":
         return await respond_json(send, filter_entries(STATE.requests, request))
     if path == "reports":
@@ -316,7 +322,7 @@ async def pages_and_auth(request, send):
     if path.startswith("/oauth/google"):
         return await respond(send, 200, pages.simple_page("oauth", "Google sign-in", "Should not load in the shell."))
     if path == "/cookies/set":
-        headers = [("set-cookie", f"{k}={v[0]}; Path=/; Secure; Max-Age={COOKIE_MAX_AGE}")
+        headers = [("set-cookie", f"{k}={STATE.issue_cookie(v[0])}; Path=/; Secure; Max-Age={COOKIE_MAX_AGE}")
                    for k, v in request.query.items() if k != "next"]
         headers.append(("location", request.arg("next", "/calendar")))
         return await respond(send, 303, b"", headers=headers)

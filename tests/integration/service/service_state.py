@@ -63,6 +63,8 @@ class ServiceState:
             gate.set()
         self.requests = []
         self.reports = []
+        # Every sign-in code and cookie value handed out, for the log audit.
+        self.issued = {"codes": [], "cookies": []}
         self.sessions = []
         self.claims = []
         self.stream_behaviours = [dict(DEFAULT_STREAM_BEHAVIOUR)]
@@ -96,6 +98,18 @@ class ServiceState:
         token = secrets.token_urlsafe(18) if token is None else token
         self.sessions.append({"user": user, "via": via, "token": token, "time": time.time()})
         return token
+
+    # Secrets handed out ---------------------------------------------------------
+
+    def issue_code(self):
+        code = secrets.token_urlsafe(12)
+        self.issued["codes"].append(code)
+        return code
+
+    def issue_cookie(self, value):
+        if value and value not in self.issued["cookies"]:
+            self.issued["cookies"].append(value)
+        return value
 
     # Page commands --------------------------------------------------------------
 

@@ -33,24 +33,27 @@ class SignInCase(ShellTestCase):
 
 class LaunchLinkTest(SignInCase):
     def test_start_with_a_sign_in_link_lands_on_the_claim_page(self):
-        shell = self.start_shell(args=["quillstone://auth?code=x"])
+        code = self.control.issue_code()
+        shell = self.start_shell(args=["quillstone://auth?code=" + code])
         shell.wait_for_window()
         report = self.top_frame_report("claim")
-        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=x")
-        self.assertEqual(self.control.claims(), [{"code": "x", "query": "code=x"}])
+        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=" + code)
+        self.assertEqual(self.control.claims(), [{"code": code, "query": "code=" + code}])
         # Signed in by the claim: the service made a session for that code.
-        self.assertIn("desktop-x", [session["user"] for session in self.control.sessions()])
+        self.assertIn("desktop-" + code, [session["user"] for session in self.control.sessions()])
 
     def test_upper_case_scheme_and_encoded_code_are_claimed_once(self):
-        shell = self.start_shell(args=["QUILLSTONE://auth/callback?state=s&code=a%2Fb%20c"])
+        code = self.control.issue_code()
+        shell = self.start_shell(args=[f"QUILLSTONE://auth/callback?state=s&code={code}%2Fb%20c"])
         shell.wait_for_window()
         report = self.top_frame_report("claim")
-        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=a%2Fb+c")
+        self.assertEqual(report["url"], ORIGIN + f"/auth/desktop/claim?code={code}%2Fb+c")
         time.sleep(1.5)
-        self.assertEqual(self.control.claims(), [{"code": "a/b c", "query": "code=a%2Fb+c"}])
+        self.assertEqual(self.control.claims(), [{"code": code + "/b c", "query": f"code={code}%2Fb+c"}])
 
     def test_other_arguments_are_passed_over(self):
-        for args in (["quillstone://auth?code=x", "second"], ["https://localhost:47443/auth/desktop/claim?code=y"]):
+        for args in (["quillstone://auth?code=" + self.control.issue_code(), "second"],
+                     ["https://localhost:47443/auth/desktop/claim?code=" + self.control.issue_code()]):
             shell = self.start_shell(args=args)
             shell.wait_for_window()
             self.top_frame_report("calendar")
@@ -60,7 +63,7 @@ class LaunchLinkTest(SignInCase):
         self.assertEqual(self.control.claims(), [])
 
     def test_unrelated_link_is_ignored_with_a_debug_line(self):
-        shell = self.start_shell(args=["quillstone://login?code=abc"], log="debug")
+        shell = self.start_shell(args=["quillstone://login?code=" + self.control.issue_code()], log="debug")
         shell.wait_for_window()
         _, match = shell.wait_for_log(r"DEBUG " + TARGET + r": ignoring an unrelated deep link url=(?P<url>.*)$")
         # The code never reaches the log: the query is redacted.

@@ -27,20 +27,14 @@ def strip_colour(line):
 
 # With QUILLSTONE_IT_LOG_AUDIT=1 every shell logs at trace level with the
 # toolkit's and the engine's debug messages forwarded, and its whole output is
-# searched for secrets when it stops: a sign-in or claim link whose query or
-# fragment was not redacted, or a cookie value.
+# searched, when it stops, for every sign-in code and cookie value that the
+# stand-in service handed out during the test.
 LOG_AUDIT = os.environ.get("QUILLSTONE_IT_LOG_AUDIT") == "1"
-REDACTED = "[redacted]"
-_END = r"[^\s'\"<>`\x1b]"
-UNREDACTED_LINK = re.compile(
-    r"(?i)(quillstone(:|%3a)|/auth/desktop/claim|%2fauth%2fdesktop%2fclaim)" + _END + r"*?"
-    r"(\?|#|%3f|%23)(?!" + re.escape(REDACTED) + r")" + _END)
-UNREDACTED_COOKIE = re.compile(r"(?i)cookie:\s*(?!" + re.escape(REDACTED) + r")\S")
 
 
-def secrets_in(lines):
-    """The lines that show a secret, for a failure message."""
-    return [line[:400] for line in lines if UNREDACTED_LINK.search(line) or UNREDACTED_COOKIE.search(line)]
+def secrets_in(lines, secrets):
+    """(secret, line) for each line that shows one of the secrets, for a failure message."""
+    return [(secret, line[:400]) for line in lines for secret in secrets if secret in line]
 
 
 class ShellEnvironment:
@@ -123,8 +117,11 @@ class _LineCollector:
 class ShellProcess:
     """One run of quillstone-desktop. Output is collected line by line."""
 
-    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None, wrapper=()):
+    def __init__(self, environment, log=None, no_color="1", display=True, args=(), extra_env=None, wrapper=(),
+                 issued_secrets=None):
         self.environment = environment
+        # Called when the shell stops under the log audit: the secrets its output must not show.
+        self.issued_secrets = issued_secrets
         if LOG_AUDIT:
             log = "trace"
             extra_env = {**(extra_env or {}), "G_MESSAGES_DEBUG": "all"}
@@ -218,11 +215,11 @@ class ShellProcess:
         if self.running():
             terminate(self.process, grace=10)
         self._close_pipes()
-        if LOG_AUDIT:
-            self.assert_no_secrets()
+        if LOG_AUDIT and self.issued_secrets is not None:
+            self.assert_no_secrets(self.issued_secrets())
 
-    def assert_no_secrets(self):
-        found = [("stdout", line) for line in secrets_in(self.stdout.snapshot())]
-        found += [("stderr", line) for line in secrets_in(self.stderr.snapshot())]
+    def assert_no_secrets(self, secrets):
+        found = [("stdout",) + hit for hit in secrets_in(self.stdout.snapshot(), secrets)]
+        found += [("stderr",) + hit for hit in secrets_in(self.stderr.snapshot(), secrets)]
         if found:
             raise AssertionError(f"secrets in the shell's output: {found[:5]}")

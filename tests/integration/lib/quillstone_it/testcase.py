@@ -36,9 +36,15 @@ class ShellTestCase(unittest.TestCase):
     def start_shell(self, environment=None, **options):
         """Starts the shell (NO_COLOR=1 unless given) and stops it at the end of the test."""
         environment = environment or self.new_environment()
+        if self.service is not None:
+            options.setdefault("issued_secrets", self.issued_secrets)
         shell = ShellProcess(environment, **options).start()
         self.addCleanup(shell.stop)
         return shell
+
+    def issued_secrets(self):
+        issued = self.control.issued()
+        return issued["codes"] + issued["cookies"]
 
     def start_notification_daemon(self, environment, **options):
         daemon = NotificationDaemon(environment.path("notifications.jsonl"), **options).start()
