@@ -13,6 +13,10 @@ namespace quillstone::downloads {
 namespace {
 
 constexpr std::string_view FALLBACK_NAME = "download";
+// The engine writes a download under its name followed by this until it is
+// complete, so that longer name must fit in the file system too.
+constexpr std::string_view PARTIAL_SUFFIX = ".wkdownload";
+constexpr std::size_t NAME_BYTES = MAX_NAME_BYTES - PARTIAL_SUFFIX.size();
 // The widest " (n)" that numbering can reach.
 constexpr std::string_view LONGEST_NUMBER = " (18446744073709551615)";
 
@@ -43,21 +47,21 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
   }
   // An "extension" too long to leave room for a number is no extension: it is
   // cut like the rest of the name, so every numbered name stays distinct.
-  if (extension.size() + LONGEST_NUMBER.size() > MAX_NAME_BYTES) {
+  if (extension.size() + LONGEST_NUMBER.size() > NAME_BYTES) {
     stem = name;
     extension = {};
   }
 
   // A name longer than the file system allows would fail the download: the
   // stem is shortened, and shortened again to make room for each number.
-  std::filesystem::path candidate = folder / fit_name(stem, extension);
+  std::filesystem::path candidate = folder / fit_name(stem, extension, NAME_BYTES);
   if (is_free(candidate, reserved)) {
     return candidate;
   }
   for (unsigned long long n = 1;; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";
     suffix += extension;
-    candidate = folder / fit_name(stem, suffix);
+    candidate = folder / fit_name(stem, suffix, NAME_BYTES);
     if (is_free(candidate, reserved)) {
       return candidate;
     }

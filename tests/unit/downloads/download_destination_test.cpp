@@ -95,27 +95,35 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"DanglingLinkIsFree", "report.pdf", {}, {}, {}, {"report.pdf"}, "report.pdf"},
         DestinationCase{
             "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"},
-        // Names longer than a file name may be lose the end of their stem.
+        // Names that, with the engine's ".wkdownload" while it writes, would
+        // be longer than a file name may be lose the end of their stem.
         DestinationCase{
-            "LongName", std::string(300, 'a') + ".pdf", {}, {}, {}, {}, std::string(251, 'a') + ".pdf"},
+            "LongName", std::string(300, 'a') + ".pdf", {}, {}, {}, {}, std::string(240, 'a') + ".pdf"},
         DestinationCase{"LongNameTaken",
                         std::string(300, 'a') + ".pdf",
-                        {std::string(251, 'a') + ".pdf"},
+                        {std::string(240, 'a') + ".pdf"},
                         {},
                         {},
                         {},
-                        std::string(247, 'a') + " (1).pdf"},
+                        std::string(236, 'a') + " (1).pdf"},
+        DestinationCase{"LongestNameUnchanged",
+                        std::string(240, 'a') + ".pdf",
+                        {},
+                        {},
+                        {},
+                        {},
+                        std::string(240, 'a') + ".pdf"},
         DestinationCase{
-            "LongNameWithoutExtension", std::string(300, 'a'), {}, {}, {}, {}, std::string(255, 'a')},
+            "LongNameWithoutExtension", std::string(300, 'a'), {}, {}, {}, {}, std::string(244, 'a')},
         DestinationCase{
-            "LongUtf8Name", LONG_E_ACUTES + ".txt", {}, {}, {}, {}, LONG_E_ACUTES.substr(0, 250) + ".txt"},
+            "LongUtf8Name", LONG_E_ACUTES + ".txt", {}, {}, {}, {}, LONG_E_ACUTES.substr(0, 240) + ".txt"},
         DestinationCase{"LongExtensionIsCutLikeAStem",
                         "a." + std::string(298, 'b'),
-                        {"a." + std::string(253, 'b')},
+                        {"a." + std::string(242, 'b')},
                         {},
                         {},
                         {},
-                        "a." + std::string(249, 'b') + " (1)"}),
+                        "a." + std::string(238, 'b') + " (1)"}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.label; });
 
 TEST(DownloadDestinationLinks, LinkToAnExistingFileIsTaken) {
