@@ -193,15 +193,20 @@ class DownloadFailureTest(DownloadCase):
         # The Downloads folder is a small file system of its own, mounted in a
         # private mount namespace that the shell and its engine processes share.
         rows = [("full", "size=64k", "No space left on device"),
-                ("read-only", "ro,size=64k", "Read-only file system")]
+                ("read-only", "ro,size=64k", "Read-only file system"),
+                ("missing", None, "No such file or directory")]
         for label, options, reason in rows:
             with self.subTest(label):
                 self.control.reset()
                 environment = self.new_environment()
-                mount = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                         'mount -t tmpfs -o "$0" quillstone-downloads "$1" && shift && exec "$@"',
-                         options, environment.downloads]
-                shell = self.start_shell(environment, wrapper=mount)
+                wrapper = []
+                if options is None:
+                    os.rmdir(environment.downloads)
+                else:
+                    wrapper = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                               'mount -t tmpfs -o "$0" quillstone-downloads "$1" && shift && exec "$@"',
+                               options, environment.downloads]
+                shell = self.start_shell(environment, wrapper=wrapper)
                 shell.wait_for_window()
                 self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
                 url = "https://localhost:47443/download/big.bin?size=1000000"
@@ -211,6 +216,8 @@ class DownloadFailureTest(DownloadCase):
                                                                                     "big.bin")))
                 self.assertIn(reason, match["error"], shell.describe())
                 shell.stop()
+                if options is None:
+                    self.assertFalse(os.path.exists(environment.downloads))
 
     def test_a_file_that_no_launcher_opens_is_logged_and_kept(self):
         environment = self.new_environment()
