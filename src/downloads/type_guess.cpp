@@ -29,7 +29,7 @@ GuessedTypes guess_types(std::string_view file_name, std::string_view head) {
 
 GuessedTypes guess_saved_file_types(const std::filesystem::path& path) {
   // More than the type database's deepest rule looks at.
-  constexpr std::size_t HEAD = 64U * 1024U;
+  constexpr std::size_t HEAD = std::size_t{64} * 1024;
   std::string head(HEAD, '\0');
   std::ifstream file(path, std::ios::binary);
   file.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -67,7 +67,7 @@ TEST(SafeTypes, OnlyTheListedFamiliesAreSafe) {
 
 TEST(SafeTypes, EveryGuessMustBeSafe) {
   const struct {
-    const char* label;
+    std::string label;
     GuessedTypes guessed;
     std::optional<std::string> unsafe;
   } rows[] = {
