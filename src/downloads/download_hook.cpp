@@ -33,8 +33,8 @@ bool handle_finished(const shell::AppHandle& app, PendingDownloads& pending,
                      const shell::DownloadEvent& event) {
   std::optional<std::filesystem::path> path = pending.release(event.url, event.destination);
   if (!event.success) {
-    // Whatever the web view left at the path stays as it is.
-    // A refused download never had a path.
+    // Whatever the web view left at the path stays as it is. A refused
+    // download never had a path.
     if (event.destination.empty()) {
       log::warn("download failed", {{"url", event.url}, {"error", event.error}});
     } else {

@@ -14,7 +14,9 @@ namespace {
 
 // Content types here are the database's MIME names, aliases resolved.
 std::string guess(const std::optional<std::string>& name, std::optional<std::string_view> head) {
-  const auto* data = head ? reinterpret_cast<const guchar*>(head->data()) : nullptr;
+  // No bytes at all are still bytes to judge: an empty file.
+  const char* bytes = head ? (head->empty() ? "" : head->data()) : nullptr;
+  const auto* data = reinterpret_cast<const guchar*>(bytes);
   shell::GString_ type(
       g_content_type_guess(name ? name->c_str() : nullptr, data, head ? head->size() : 0, nullptr));
   return type ? type.get() : "";

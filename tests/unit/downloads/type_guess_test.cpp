@@ -146,6 +146,7 @@ TEST(TypeGuess, SavedFileIsJudgedByItsNameAndBytes) {
   EXPECT_EQ(first_unsafe_type(guess_saved_file_types(folder.path() / "invoice.pdf")),
             "application/x-executable");
   EXPECT_EQ(first_unsafe_type(guess_saved_file_types(folder.path() / "report.pdf")), std::nullopt);
+  EXPECT_EQ(first_unsafe_type(guess_types("empty.txt", std::string_view())), std::nullopt);
 }
 
 }  // namespace
