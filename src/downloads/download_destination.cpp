@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "text/numbered_name.h"
+#include "downloads/name_length.h"
 #include "text/path_text.h"
 
 namespace quillstone::downloads {
@@ -13,6 +13,12 @@ namespace quillstone::downloads {
 namespace {
 
 constexpr std::string_view FALLBACK_NAME = "download";
+// The engine writes a download under its name followed by this until it is
+// complete, so that longer name must fit in the file system too.
+constexpr std::string_view PARTIAL_SUFFIX = ".wkdownload";
+constexpr std::size_t NAME_BYTES = MAX_NAME_BYTES - PARTIAL_SUFFIX.size();
+// The widest " (n)" that numbering can reach.
+constexpr std::string_view LONGEST_NUMBER = " (18446744073709551615)";
 
 bool is_free(const std::filesystem::path& candidate, std::span<const std::filesystem::path> reserved) {
   std::error_code error;
@@ -31,11 +37,6 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
                                            std::span<const std::filesystem::path> reserved) {
   std::string name = text::last_component(suggested_name).value_or(std::string(FALLBACK_NAME));
 
-  std::filesystem::path candidate = folder / name;
-  if (is_free(candidate, reserved)) {
-    return candidate;
-  }
-
   // A leading dot marks a hidden file, not an extension.
   std::size_t dot = name.rfind('.');
   std::string_view stem = name;
@@ -44,8 +45,27 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
     stem = std::string_view(name).substr(0, dot);
     extension = std::string_view(name).substr(dot);
   }
-  return text::first_free_numbered(
-      folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); });
+  // An "extension" too long to leave room for a number is no extension: it is
+  // cut like the rest of the name, so every numbered name stays distinct.
+  if (extension.size() + LONGEST_NUMBER.size() > NAME_BYTES) {
+    stem = name;
+    extension = {};
+  }
+
+  // A name longer than the file system allows would fail the download: the
+  // stem is shortened, and shortened again to make room for each number.
+  std::filesystem::path candidate = folder / fit_name(stem, extension, NAME_BYTES);
+  if (is_free(candidate, reserved)) {
+    return candidate;
+  }
+  for (unsigned long long n = 1;; ++n) {
+    std::string suffix = " (" + std::to_string(n) + ")";
+    suffix += extension;
+    candidate = folder / fit_name(stem, suffix, NAME_BYTES);
+    if (is_free(candidate, reserved)) {
+      return candidate;
+    }
+  }
 }
 
 }  // namespace quillstone::downloads

@@ -10,7 +10,8 @@ namespace quillstone::downloads {
 // component ("download" when it has none), numbered before its last dot
 // ("report (1).pdf", "archive.tar (1).gz", "README (1)") until the path is
 // free. A path is free when nothing exists there (a dangling link counts as
-// free) and it is none of the `reserved` paths.
+// free) and it is none of the `reserved` paths. A name longer than a file name
+// may be keeps its extension and number and loses the end of its stem.
 [[nodiscard]] std::filesystem::path download_destination(const std::filesystem::path& folder,
                                                          std::string_view suggested_name,
                                                          std::span<const std::filesystem::path> reserved);

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "downloads/file_manager.h"
-#include "downloads/runnable_download.h"
+#include "downloads/safe_types.h"
+#include "downloads/type_guess.h"
 #include "logging/address_field.h"
 #include "logging/log.h"
 #include "os/user_dirs.h"
@@ -34,19 +35,25 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
                      const platform::DownloadEvent& event) {
   std::optional<std::filesystem::path> path = pending.release(event.url, event.destination);
   if (!event.success) {
-    // Whatever the web view left at the path stays as it is.
-    // Download addresses are often signed in their query.
-    log::warn("download failed", {{"url", log::address_without_query(event.url)}});
+    // Whatever the web view left at the path stays as it is. A refused
+    // download never had a path.
+    if (event.destination.empty()) {
+      log::warn("download failed", {{"url", log::address_without_query(event.url)}, {"error", event.error}});
+    } else {
+      log::warn("download failed",
+                {{"url", log::address_without_query(event.url)}, {"path", text::path_text(event.destination)}, {"error", event.error}});
+    }
     return true;
   }
   if (!path) {
     return true;
   }
   std::string shown = text::path_text(*path);
-  // The page chose the file: one that could run is kept, never handed to a
-  // handler that might run it, and shown to the user instead.
-  if (saved_file_could_run_as_program(*path)) {
-    log::info("kept a download that could run as a program", {{"path", shown}});
+  // The page chose the file: only a type that viewers open without running
+  // anything is handed to the default handler; any other file is kept and
+  // shown to the user instead.
+  if (std::optional<std::string> unsafe = first_unsafe_type(guess_saved_file_types(*path))) {
+    log::info("kept a download that is not known to be safe to open", {{"path", shown}, {"type", *unsafe}});
     show_in_file_manager(*path);
     return true;
   }

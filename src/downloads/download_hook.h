@@ -10,8 +10,10 @@ namespace quillstone::downloads {
 // download event. A requested download is saved into the user's Downloads
 // folder under a free name (allow) or cancelled when no folder is known
 // (deny); a finished one releases its reservation and, on success, opens the
-// file, unless it could run as a program: that one is only shown in the file
-// manager. Finished events are always answered with allow.
+// file when every guess of its type is one that viewers open without running
+// anything; any other file is only shown in the file manager. A failure is
+// logged with its path and the engine's reason. Finished events are always
+// answered with allow.
 [[nodiscard]] bool handle_download(const platform::AppHandle& app, PendingDownloads& pending,
                                    platform::DownloadEvent& event);
 

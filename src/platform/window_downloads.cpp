@@ -22,6 +22,7 @@ struct DownloadContext {
   std::string url;
   std::filesystem::path destination;
   bool failed = false;
+  std::string error;  // the engine's reason for a failure
   bool finished = false;
 };
 
@@ -36,7 +37,8 @@ void report_finished(DownloadContext& context, bool success) {
   }
   context.finished = true;
   if (DownloadHook* hook = hook_of(context)) {
-    DownloadEvent event{DownloadEvent::Kind::Finished, context.url, context.destination, success};
+    DownloadEvent event{DownloadEvent::Kind::Finished, context.url, context.destination, success,
+                        success ? std::string() : context.error};
     (void)(*hook)(event);
   }
 }
@@ -67,8 +69,10 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, 
   return TRUE;
 }
 
-void on_failed(WebKitDownload*, GError*, gpointer data) {
-  GlibContext<DownloadContext>::of(data).failed = true;
+void on_failed(WebKitDownload*, GError* error, gpointer data) {
+  auto& context = GlibContext<DownloadContext>::of(data);
+  context.failed = true;
+  context.error = error ? error->message : "unknown error";
 }
 
 void on_finished(WebKitDownload*, gpointer data) {

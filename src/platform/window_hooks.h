@@ -20,6 +20,8 @@ struct DownloadEvent {
   std::filesystem::path destination;
   // Finished: whether the download completed.
   bool success = false;
+  // Finished without success: the engine's reason ("No space left on device").
+  std::string error;
 };
 
 enum class NavigationDecision { Allow, Refuse };

@@ -102,6 +102,13 @@ class DownloadCase(ShellTestCase):
             text += " " + key + "=" + re.escape(value)
         return text + "$"
 
+    def failed_pattern(self, url, path=None):
+        """A "download failed" line; the engine's reason is the group "error"."""
+        text = r" WARN " + TARGET + ": download failed url=" + re.escape(self.logged_address(url))
+        if path is not None:
+            text += " path=" + re.escape(path)
+        return text + r" error=(?P<error>.+)$"
+
 
 class ConcurrentDownloadsTest(DownloadCase):
     def test_two_downloads_of_one_name_land_on_their_own_paths_and_each_opens(self):
@@ -165,7 +172,8 @@ class DownloadFailureTest(DownloadCase):
 
         logged = self.logged_address(url)
         index, _ = shell.wait_for_log(self.log_pattern("no downloads directory", url=logged, error="unknown path"))
-        shell.wait_for_log(self.log_pattern("download failed", url=logged), since=index + 1)
+        # A refused download never had a path.
+        shell.wait_for_log(self.failed_pattern(url), since=index + 1)
         self.assertEqual(os.listdir(environment.downloads), [])
         self.assertEqual(self.opened(), [])
         # No other folder was picked in its place.
@@ -173,20 +181,50 @@ class DownloadFailureTest(DownloadCase):
 
     def test_a_download_cut_off_part_way_logs_and_releases_its_name(self):
         environment, shell = self.start_downloading_shell()
-        url = "https://localhost:47443/download/cut.bin?size=65536&cut=1000"
+        url = "https://localhost:47443/download/cut.txt?size=65536&cut=1000"
         self.start_downloads(url)
-        shell.wait_for_log(self.log_pattern("download failed", url=self.logged_address(url)))
+        _, match = shell.wait_for_log(self.failed_pattern(url, os.path.join(environment.downloads, "cut.txt")))
+        self.assertNotEqual(match["error"].strip(), "")
         self.assertEqual(self.opened(), [])
 
         # The failed download's reservation is gone: a new download of the name
         # gets the plain name unless the engine left a file there.
-        left_behind = os.path.exists(os.path.join(environment.downloads, "cut.bin"))
-        self.start_downloads("/download/cut.bin?size=2000")
+        left_behind = os.path.exists(os.path.join(environment.downloads, "cut.txt"))
+        self.start_downloads("/download/cut.txt?size=2000")
         opened = self.wait_for_opened(1)
-        expected = "cut (1).bin" if left_behind else "cut.bin"
+        expected = "cut (1).txt" if left_behind else "cut.txt"
         self.assertEqual(opened[0]["target"], os.path.join(environment.downloads, expected), shell.describe())
-        self.assert_complete(opened[0]["target"], "cut.bin", 2000)
+        self.assert_complete(opened[0]["target"], "cut.txt", 2000)
 
+    def test_a_folder_that_cannot_take_the_file_logs_the_path_and_the_reason(self):
+        # The Downloads folder is a small file system of its own, mounted in a
+        # private mount namespace that the shell and its engine processes share.
+        rows = [("full", "size=64k", "No space left on device"),
+                ("read-only", "ro,size=64k", "Read-only file system"),
+                ("missing", None, "No such file or directory")]
+        for label, options, reason in rows:
+            with self.subTest(label):
+                self.control.reset()
+                environment = self.new_environment()
+                wrapper = []
+                if options is None:
+                    os.rmdir(environment.downloads)
+                else:
+                    wrapper = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                               'mount -t tmpfs -o "$0" quillstone-downloads "$1" && shift && exec "$@"',
+                               options, environment.downloads]
+                shell = self.start_shell(environment, wrapper=wrapper)
+                shell.wait_for_window()
+                self.control.wait_for_report("loaded", lambda r: r["page"] == "calendar" and r["top"])
+                url = "https://localhost:47443/download/big.bin?size=1000000"
+                self.start_downloads(url)
+
+                _, match = shell.wait_for_log(self.failed_pattern(url, os.path.join(environment.downloads,
+                                                                                    "big.bin")))
+                self.assertIn(reason, match["error"], shell.describe())
+                shell.stop()
+                if options is None:
+                    self.assertFalse(os.path.exists(environment.downloads))
 
     def test_a_file_that_no_launcher_opens_is_logged_and_kept(self):
         environment = self.new_environment()
@@ -215,8 +253,8 @@ class DownloadFailureTest(DownloadCase):
 
         # The link's name counts as free and is handed to the engine, which
         # refuses to write through it: the download fails or lands in the folder.
-        failed = re.compile(self.log_pattern("download failed",
-                                             url="https://localhost:47443/download/report.pdf?[redacted]"))
+        failed = re.compile(self.failed_pattern("https://localhost:47443/download/report.pdf?size=5000",
+                                                os.path.join(environment.downloads, "report.pdf")))
         self.control.wait_until(lambda: self.opened() or any(failed.search(line) for line in shell.output()),
                                 60, "the download to end")
         self.assertFalse(os.path.exists(outside), shell.describe())
@@ -256,7 +294,22 @@ class SimultaneousDownloadsTest(DownloadCase):
         self.assertEqual(set(targets), {os.path.join(environment.downloads, n) for n in names})
 
 
-class RunnableDownloadTest(DownloadCase):
+# A user MIME package as a compatibility layer writes it for the Windows
+# extensions it handles, with types of its own (one derived from plain text).
+FOREIGN_PACKAGE = """<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-foreign-extension-hta">
+    <glob pattern="*.hta"/>
+  </mime-type>
+  <mime-type type="application/x-foreign-extension-bat">
+    <sub-class-of type="text/plain"/>
+    <glob pattern="*.bat"/>
+  </mime-type>
+</mime-info>
+"""
+
+
+class KeptDownloadTest(DownloadCase):
     def start_file_manager(self, environment):
         """The recording file manager on the session bus; its ShowItems calls land in a file."""
         record = environment.path("file-manager.jsonl")
@@ -267,36 +320,69 @@ class RunnableDownloadTest(DownloadCase):
         self.assertEqual(process.stdout.readline().decode().strip() if ready else "", "ready")
         return record
 
-    def test_programs_and_desktop_entries_are_kept_and_shown_while_a_pdf_opens(self):
+    def install_foreign_types(self, environment):
+        mime = os.path.join(environment.data_home, "mime")
+        os.makedirs(os.path.join(mime, "packages"))
+        with open(os.path.join(mime, "packages", "foreign-extensions.xml"), "w", encoding="utf-8") as handle:
+            handle.write(FOREIGN_PACKAGE)
+        subprocess.run(["update-mime-database", mime], check=True, stdout=subprocess.DEVNULL,
+                       env={**os.environ, "XDG_DATA_HOME": environment.data_home})
+
+    def test_only_safe_types_open_and_the_rest_is_kept_and_shown(self):
         environment = self.new_environment()
+        self.install_foreign_types(environment)
         shown_record = self.start_file_manager(environment)
         environment, shell = self.start_downloading_shell(environment)
-        self.start_downloads("/download/setup.exe?size=3000", "/download/calendar.desktop?size=2000",
-                             "/download/report.pdf?size=5000")
+        # The service sends text for every name: by its bytes each is plain text.
+        sizes = {"setup.exe": 3000, "calendar.desktop": 2000, "run.bat": 1000, "update.hta": 1500,
+                 "tool.ps1": 1200}
+        self.start_downloads(*[f"/download/{name}?size={size}" for name, size in sizes.items()],
+                             "/download/report.pdf?size=5000", "/download/meeting.ics?size=700")
 
-        report = os.path.join(environment.downloads, "report.pdf")
-        self.assertEqual([entry["target"] for entry in self.wait_for_opened(1)], [report])
-        sizes = {"setup.exe": 3000, "calendar.desktop": 2000}
+        opened = {os.path.join(environment.downloads, name) for name in ("report.pdf", "meeting.ics")}
+        self.assertEqual({entry["target"] for entry in self.wait_for_opened(2)}, opened)
         kept = [os.path.join(environment.downloads, name) for name in sizes]
         for path in kept:
-            shell.wait_for_log(r" INFO " + TARGET + ": kept a download that could run as a program path="
-                               + re.escape(path) + "$")
+            shell.wait_for_log(r" INFO " + TARGET + ": kept a download that is not known to be safe to open path="
+                               + re.escape(path) + " type=")
             self.assert_complete(path, os.path.basename(path), sizes[os.path.basename(path)])
+        self.assertTrue(any(re.search(r"path=.*/run\.bat type=application/x-foreign-extension-bat$", line)
+                            for line in shell.output()), shell.describe())
 
         def shown():
             if not os.path.exists(shown_record):
                 return None
             with open(shown_record, encoding="utf-8") as handle:
                 calls = [json.loads(line) for line in handle if line.strip()]
-            return calls if len(calls) >= 2 else None
+            return calls if len(calls) >= len(kept) else None
 
-        calls = self.control.wait_until(shown, 30, "two ShowItems calls")
+        calls = self.control.wait_until(shown, 30, f"{len(kept)} ShowItems calls")
         self.assertEqual(sorted(uri for call in calls for uri in call["uris"]),
                          sorted("file://" + path for path in kept))
         self.assertTrue(all(call["method"] == "ShowItems" for call in calls))
-        # Nothing but the PDF reached the opener, even after a while.
+        # Nothing else reached the opener, even after a while.
         time.sleep(2)
-        self.assertEqual([entry["target"] for entry in self.opened()], [report])
+        self.assertEqual({entry["target"] for entry in self.opened()}, opened)
+        self.assertEqual(len(self.opened()), 2)
+
+
+class LongNameTest(DownloadCase):
+    def test_a_name_longer_than_the_file_system_allows_is_shortened_and_kept(self):
+        environment, shell = self.start_downloading_shell()
+        name = "Quarterly report " + "x" * 279 + ".pdf"
+        self.assertEqual(len(name.encode()), 300)
+        self.start_downloads("/download/" + name + "?size=4000")
+
+        try:
+            opened = self.wait_for_opened(1, timeout=60)
+        except AssertionError as error:
+            raise AssertionError(f"{error}\n{shell.describe()}") from None
+        saved = os.path.basename(opened[0]["target"])
+        # Room is left for the engine's ".wkdownload" while it writes.
+        self.assertEqual(saved, name[:240] + ".pdf", shell.describe())
+        self.assertEqual(os.path.dirname(opened[0]["target"]), environment.downloads)
+        self.assertEqual(opened[0]["size"], 4000)
+        self.assert_complete(opened[0]["target"], name, 4000)
 
 
 if __name__ == "__main__":

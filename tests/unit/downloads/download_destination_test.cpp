@@ -24,6 +24,15 @@ struct DestinationCase {
 // Rows print as their label in test output.
 void PrintTo(const DestinationCase& row, std::ostream* out) { *out << row.label; }
 
+// 200 times "é", 400 bytes.
+const std::string LONG_E_ACUTES = [] {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += "\xc3\xa9";
+  }
+  return text;
+}();
+
 class DownloadDestination : public ::testing::TestWithParam<DestinationCase> {};
 
 TEST_P(DownloadDestination, PicksTheFirstFreeName) {
@@ -85,7 +94,36 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"ExistingFolder", "photos", {}, {"photos"}, {}, {}, "photos (1)"},
         DestinationCase{"DanglingLinkIsFree", "report.pdf", {}, {}, {}, {"report.pdf"}, "report.pdf"},
         DestinationCase{
-            "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"}),
+            "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"},
+        // Names that, with the engine's ".wkdownload" while it writes, would
+        // be longer than a file name may be lose the end of their stem.
+        DestinationCase{
+            "LongName", std::string(300, 'a') + ".pdf", {}, {}, {}, {}, std::string(240, 'a') + ".pdf"},
+        DestinationCase{"LongNameTaken",
+                        std::string(300, 'a') + ".pdf",
+                        {std::string(240, 'a') + ".pdf"},
+                        {},
+                        {},
+                        {},
+                        std::string(236, 'a') + " (1).pdf"},
+        DestinationCase{"LongestNameUnchanged",
+                        std::string(240, 'a') + ".pdf",
+                        {},
+                        {},
+                        {},
+                        {},
+                        std::string(240, 'a') + ".pdf"},
+        DestinationCase{
+            "LongNameWithoutExtension", std::string(300, 'a'), {}, {}, {}, {}, std::string(244, 'a')},
+        DestinationCase{
+            "LongUtf8Name", LONG_E_ACUTES + ".txt", {}, {}, {}, {}, LONG_E_ACUTES.substr(0, 240) + ".txt"},
+        DestinationCase{"LongExtensionIsCutLikeAStem",
+                        "a." + std::string(298, 'b'),
+                        {"a." + std::string(242, 'b')},
+                        {},
+                        {},
+                        {},
+                        "a." + std::string(238, 'b') + " (1)"}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.label; });
 
 TEST(DownloadDestinationLinks, LinkToAnExistingFileIsTaken) {

@@ -1,0 +1,98 @@
+#include "downloads/safe_types.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillstone::downloads {
+
+namespace {
+
+// Exact names only: whatever the type database derives from them (a script
+// from text/plain, a Java archive from application/zip) is left out.
+constexpr auto SAFE_TYPES = std::to_array<std::string_view>({
+    // documents; the macro-enabled office formats are left out
+    "application/pdf",
+    "application/rtf",
+    "application/msword",
+    "application/vnd.ms-excel",
+    "application/vnd.ms-powerpoint",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template",
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+    "application/vnd.openxmlformats-officedocument.presentationml.slideshow",
+    "application/vnd.openxmlformats-officedocument.presentationml.template",
+    "application/vnd.oasis.opendocument.text",
+    "application/vnd.oasis.opendocument.text-template",
+    "application/vnd.oasis.opendocument.spreadsheet",
+    "application/vnd.oasis.opendocument.spreadsheet-template",
+    "application/vnd.oasis.opendocument.presentation",
+    "application/vnd.oasis.opendocument.presentation-template",
+    "application/vnd.oasis.opendocument.graphics",
+    "application/vnd.oasis.opendocument.graphics-template",
+    // the container that the bytes of older office documents show
+    "application/x-ole-storage",
+    // text; its other subtypes (scripts, markup, desktop entries) are not
+    "text/plain",
+    "text/csv",
+    "text/calendar",
+    // media held in a container type of its own
+    "application/ogg",
+    // archives, under the names of older type databases too
+    "application/zip",
+    "application/x-tar",
+    "application/gzip",
+    "application/x-compressed-tar",
+    "application/x-bzip",
+    "application/x-bzip2",
+    "application/x-bzip-compressed-tar",
+    "application/x-bzip2-compressed-tar",
+    "application/x-xz",
+    "application/x-xz-compressed-tar",
+    "application/zstd",
+    "application/x-zstd-compressed-tar",
+    "application/x-7z-compressed",
+    "application/vnd.rar",
+    "application/x-rar",
+    // the bytes of an empty file, which holds nothing to run
+    "application/x-zerosize",
+});
+
+// Whole families, by the part before the slash.
+constexpr auto SAFE_FAMILIES = std::to_array<std::string_view>({"image/", "audio/", "video/"});
+
+// Members of those families that are programs in disguise: drawings that may
+// carry scripts a browser runs, and PostScript.
+constexpr auto UNSAFE_IN_FAMILY = std::to_array<std::string_view>(
+    {"image/svg+xml", "image/svg+xml-compressed", "image/x-eps", "image/x-bzeps", "image/x-gzeps"});
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& list, std::string_view type) {
+  return std::find(list.begin(), list.end(), type) != list.end();
+}
+
+}  // namespace
+
+bool is_safe_to_open(std::string_view content_type) {
+  if (contains(SAFE_TYPES, content_type)) {
+    return true;
+  }
+  if (contains(UNSAFE_IN_FAMILY, content_type)) {
+    return false;
+  }
+  return std::any_of(SAFE_FAMILIES.begin(), SAFE_FAMILIES.end(), [&](std::string_view family) {
+    return content_type.size() > family.size() && content_type.starts_with(family);
+  });
+}
+
+std::optional<std::string> first_unsafe_type(const GuessedTypes& guessed) {
+  for (const std::string* type : {&guessed.by_name, &guessed.by_content, &guessed.by_both}) {
+    if (!is_safe_to_open(*type)) {
+      return *type;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quillstone::downloads
