@@ -29,6 +29,19 @@ std::vector<std::string> sandbox_probe_command(const SandboxLaunch& launch) {
   if (!launch.runtime_folder.empty()) {
     append(command, {"--dir", launch.runtime_folder, "--setenv", "XDG_RUNTIME_DIR", launch.runtime_folder});
   }
+  // The user's folders the web process sees. A missing one is passed over,
+  // but not one whose path leads through a file (a cache home that is a
+  // file): bwrap refuses that, and so the engine's launch would fail.
+  for (const std::string& folder : {launch.cache_folder, launch.cache_folder + "/fontconfig"}) {
+    append(command, {"--bind-try", folder, folder});
+  }
+  for (const std::string& folder :
+       {launch.config_folder + "/fontconfig", launch.config_folder + "/.fonts.conf.d",
+        launch.config_folder + "/gtk-3.0", launch.config_folder + "/pulse", launch.data_folder + "/fonts",
+        launch.data_folder + "/themes", launch.home + "/.fonts", launch.home + "/.fontconfig",
+        launch.home + "/.themes", launch.home + "/.icons"}) {
+    append(command, {"--ro-bind-try", folder, folder});
+  }
   // The proxy's own file, the folder of its socket and that of the bus.
   append(command, {"--ro-bind", launch.dbus_proxy, launch.dbus_proxy, "--bind", launch.proxy_folder,
                    launch.proxy_folder});

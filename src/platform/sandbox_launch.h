@@ -10,7 +10,8 @@
 // web process, then the web process's own. The probe makes one with every
 // step of both that a host can refuse (the namespaces, the network one
 // included, a fresh /proc, /dev and /tmp, the system folders, a seccomp
-// filter) and starts the engine's proxy in it, so that a host where the
+// filter, the user's folders that it shows a web process) and starts the
+// engine's proxy in it, so that a host where the
 // probe passes is one where the engine's launch works too, for the cost of a
 // single sandbox.
 namespace quillstone::platform {
@@ -23,6 +24,12 @@ struct SandboxLaunch {
   std::string runtime_folder;  // the user's runtime folder, made inside the sandbox
   int seccomp_fd = -1;         // the filter program, as the sandboxed process's fd
   int ready_fd = -1;           // where the proxy writes once it listens, closed to stop it
+  // The user's folders, whose font, theme and sound settings the engine shows
+  // its web process.
+  std::string home;
+  std::string config_folder;
+  std::string data_folder;
+  std::string cache_folder;
 };
 
 // bwrap and its arguments.

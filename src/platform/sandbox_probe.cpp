@@ -147,6 +147,10 @@ std::optional<SandboxProbeFailure> probe_sandbox() {
   launch.runtime_folder = g_get_user_runtime_dir();
   const char* bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   launch.bus_address = bus ? bus : "unix:path=" + launch.runtime_folder + "/bus";
+  launch.home = g_get_home_dir();
+  launch.config_folder = g_get_user_config_dir();
+  launch.data_folder = g_get_user_data_dir();
+  launch.cache_folder = g_get_user_cache_dir();
   launch.seccomp_fd = SECCOMP_TARGET_FD;
   launch.ready_fd = READY_TARGET_FD;
 
