@@ -89,7 +89,8 @@ Result<GObjectPtr<GSubprocess>> start(const std::vector<std::string>& command,
   auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
   for (const Handed& handed : descriptors) {
-    int copy = fcntl(handed.ours.get(), F_DUPFD_CLOEXEC, 0);
+    // Above the target numbers, so no copy sits where another must go.
+    int copy = fcntl(handed.ours.get(), F_DUPFD_CLOEXEC, READY_TARGET_FD + 1);
     if (copy < 0) {
       return make_error(std::string("could not hand a descriptor to the sandbox: ") + std::strerror(errno));
     }
