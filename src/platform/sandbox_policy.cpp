@@ -89,6 +89,7 @@ SandboxDecision decide_sandbox(const EnvironmentLookup& environment, const Sandb
     decision.warning = TURNED_OFF;
     decision.reason = joined(switches);
     std::vector<std::string> names;
+    names.reserve(switches.size());
     for (const std::string& name : switches) {
       names.push_back(name.substr(0, name.find_first_of("= ")));
     }

@@ -97,6 +97,7 @@ Result<GObjectPtr<GSubprocess>> start(const std::vector<std::string>& command,
     g_subprocess_launcher_take_fd(launcher.get(), copy, handed.target);
   }
   std::vector<const char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& argument : command) {
     argv.push_back(argument.c_str());
   }
