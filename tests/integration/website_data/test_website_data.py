@@ -6,6 +6,7 @@ import os
 import re
 import unittest
 
+from quillstone_it import page
 from quillstone_it.testcase import ShellTestCase
 
 TARGET = "quillstone_desktop_lib"
@@ -47,6 +48,7 @@ class UnusableFolderTest(WebsiteDataCase):
     def test_read_only_data_home_gives_the_calendar_with_data_in_memory(self):
         environment = self.new_environment()
         shell = self.open_calendar(environment, wrapper=read_only_tmpfs(environment.data_home))
+        window = shell.window
         warnings = self.matches(shell, IN_MEMORY)
         self.assertEqual(len(warnings), 1, shell.describe())
         self.assertEqual(warnings[0]["path"], os.path.join(environment.data_home, FOLDER))
@@ -55,6 +57,12 @@ class UnusableFolderTest(WebsiteDataCase):
         token = self.sign_in("ada")
         calendar = self.control.wait_for_request("/calendar", predicate=lambda r: r["cookies"])
         self.assertEqual(calendar["cookies"].get("quillstone_session"), token)
+        # The state files in the same folder only fail to save, and say so.
+        page.focus(window, 1190, 810)
+        page.key("ctrl+plus")
+        self.control.wait_until(lambda: int(self.control.run_in_page("String(window.innerWidth)")) < 1100, 30,
+                                "the page zoomed in")
+        shell.wait_for_log(r" WARN " + TARGET + r": could not remember the zoom level")
         shell.close_window()
         self.assertEqual(shell.wait(), 0, shell.describe())
 
