@@ -20,9 +20,9 @@ namespace {
 
 // The store's first bytes; none when it cannot be read (missing: the engine
 // starts a new one; unreadable: the engine cannot use it either, and moving
-// it would not help).
+// it would not help). Opened without waiting, should a pipe sit there.
 std::optional<std::string> first_bytes(const std::string& path) {
-  os::FileDescriptor file(g_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0));
+  os::FileDescriptor file(g_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0));
   if (!file) {
     return std::nullopt;
   }
