@@ -1,5 +1,6 @@
-// The probe that decides whether web content runs in the sandbox: one run of
-// bubblewrap with the namespaces of a web process, paid once per start.
+// The probe that decides whether web content runs in the sandbox, paid once
+// per start: one bubblewrap sandbox with the engine's namespaces, /proc, /dev
+// and seccomp filter, until the D-Bus proxy started in it listens.
 #include <benchmark/benchmark.h>
 
 #include "platform/sandbox_probe.h"

@@ -13,6 +13,9 @@ namespace quillstone::platform {
 
 // The variable that turns the sandbox off on purpose, with the value "1".
 inline constexpr const char* DISABLE_SANDBOX_VARIABLE = "QUILLSTONE_DISABLE_SANDBOX";
+// The engine's own switch: any value but "0", an empty one too, turns its
+// sandbox off whatever the shell asks.
+inline constexpr const char* ENGINE_DISABLE_SANDBOX_VARIABLE = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
 
 // Why the sandbox could not start.
 struct SandboxProbeFailure {
@@ -28,6 +31,9 @@ struct SandboxProbeFailure {
 // Runs the probe; no value when the sandbox can start.
 using SandboxProbe = std::function<std::optional<SandboxProbeFailure>()>;
 
+// One environment variable's value; no value when it is unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
 // The failure that bwrap's exit status and error text describe; none when it
 // exited with status 0.
 [[nodiscard]] std::optional<SandboxProbeFailure> probe_failure_from_exit(int exit_status,
@@ -41,9 +47,12 @@ struct SandboxDecision {
   std::string remedy;   // what the user can do about it
 };
 
-// The sandbox is on unless the variable holds "1" or the probe fails. The
-// probe runs only when the variable leaves the sandbox on.
-[[nodiscard]] SandboxDecision decide_sandbox(std::optional<std::string_view> disable_variable,
-                                             const SandboxProbe& probe);
+// The sandbox is on unless one of the two variables turns it off or the probe
+// fails. The probe runs only when neither variable does.
+[[nodiscard]] SandboxDecision decide_sandbox(const EnvironmentLookup& environment, const SandboxProbe& probe);
+
+// The decision once the engine has been asked and has said whether its
+// sandbox is on: a sandbox asked for that reads back off gets its warning.
+[[nodiscard]] SandboxDecision settle_sandbox(SandboxDecision decision, bool engine_enabled);
 
 }  // namespace quillstone::platform

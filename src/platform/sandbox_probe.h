@@ -11,10 +11,10 @@ namespace quillstone::platform {
 inline constexpr const char* BWRAP_PATH = "/usr/bin/bwrap";
 inline constexpr const char* DBUS_PROXY_PATH = "/usr/bin/xdg-dbus-proxy";
 
-// Tries, once, what the engine does for each web process: bwrap from its
-// absolute path, unsharing the pid, network, UTS and IPC namespaces (and the
-// user namespace wherever bwrap needs one to do so), running `true`. Also
-// checks that the D-Bus proxy is installed. No value when that works.
+// Tries, once, what the engine does before its first web process: starts its
+// D-Bus proxy under bubblewrap, in a sandbox with every step of the engine's
+// two (see sandbox_launch.h), and waits until the proxy listens. No value
+// when that works.
 [[nodiscard]] std::optional<SandboxProbeFailure> probe_sandbox();
 
 // probe_sandbox, and how long it took.

@@ -10,8 +10,9 @@ namespace quillstone::platform {
 class AppCore;
 
 // The web context every window shares, made on first use (main thread):
-// persistent website data under the data and cache homes in a folder named by
-// the identifier, cookies in SQLite, the local assets, and download events.
+// website data under the data and cache homes in a folder named by the
+// identifier (in memory where those cannot be used), cookies in SQLite, the
+// sandbox, the local assets, and download events.
 [[nodiscard]] Result<WebKitWebContext*> shared_web_context(AppCore& core);
 
 }  // namespace quillstone::platform

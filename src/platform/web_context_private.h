@@ -2,6 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
+#include "platform/gobject_ptr.h"
+#include "platform/sandbox_policy.h"
+
 namespace quillstone::platform {
 
 class AppCore;
@@ -13,9 +18,16 @@ class AppCore;
 void serve_local_assets(AppCore& core, WebKitWebContext* context);
 
 // Whether web content runs in the engine's sandbox: decided before the
-// context, so before any web process, and logged when it does not.
-[[nodiscard]] bool web_content_sandbox_wanted();
-void enable_web_content_sandbox(WebKitWebContext* context);
+// context, so before any web process; then applied to the context, read back
+// and, when it is off, logged with one warning.
+[[nodiscard]] SandboxDecision decide_web_content_sandbox();
+void apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision);
+
+// The website data of every window: kept under the data and cache homes in
+// folders named by the identifier, cookies in SQLite, a damaged store moved
+// aside first; kept in memory for this run, with one warning, where either
+// folder cannot be made or written.
+[[nodiscard]] GObjectPtr<WebKitWebsiteDataManager> website_data_manager(const std::string& identifier);
 
 // Spell checking in the languages of the user's locale.
 void check_spelling(WebKitWebContext* context);

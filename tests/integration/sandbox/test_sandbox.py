@@ -99,6 +99,35 @@ class SandboxTest(SandboxCase):
         self.assertEqual(warnings[0]["reason"], "QUILLSTONE_DISABLE_SANDBOX=1")
 
 
+class EngineSwitchTest(SandboxCase):
+    """The engine turns its sandbox off by itself for any value of its
+    variable but "0", an empty one too: the shell says so once."""
+
+    def test_the_engines_variable_gets_one_warning_that_names_it(self):
+        for value, reason in (("", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS set and empty"),
+                              ("1", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1")):
+            with self.subTest(value=value):
+                environment = self.new_environment()
+                shell = self.open_calendar(environment, extra_env={"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": value})
+                web = self.web_process(shell)
+                self.assertEqual(namespaces(web), namespaces(shell.pid))
+                warnings = self.sandbox_warnings(shell)
+                self.assertEqual(len(warnings), 1, shell.describe())
+                self.assertEqual(warnings[0]["what"], "turned off")
+                self.assertEqual(warnings[0]["reason"], reason)
+                self.assertEqual(warnings[0]["remedy"], "unset WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS")
+                shell.stop()
+
+    def test_both_variables_are_named_in_one_warning(self):
+        environment = self.new_environment()
+        shell = self.open_calendar(environment, extra_env={"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1",
+                                                           "QUILLSTONE_DISABLE_SANDBOX": "1"})
+        warnings = self.sandbox_warnings(shell)
+        self.assertEqual(len(warnings), 1, shell.describe())
+        self.assertEqual(warnings[0]["reason"],
+                         "QUILLSTONE_DISABLE_SANDBOX=1 and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1")
+
+
 class SandboxUnavailableTest(SandboxCase):
     def test_without_user_namespaces_the_page_loads_with_one_warning(self):
         if os.geteuid() != 0:

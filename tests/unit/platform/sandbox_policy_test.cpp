@@ -2,59 +2,149 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillstone::platform {
 namespace {
 
 using Kind = SandboxProbeFailure::Kind;
 
+constexpr const char* TURNED_OFF = "web content sandbox turned off";
+constexpr const char* UNAVAILABLE = "web content sandbox unavailable, running web content without it";
+const SandboxProbeFailure DENIED{Kind::NamespaceDenied, "bwrap: setting up uid map: Permission denied"};
+
 struct DecisionCase {
   const char* name = "";
-  std::optional<std::string_view> variable;
+  std::map<std::string, std::string> environment;
   std::optional<SandboxProbeFailure> probe;  // what the probe finds
   bool enabled = false;
   bool probed = false;
   const char* warning = "";  // empty: no warning
+  const char* reason = "";   // empty: the probe's detail
   const char* remedy_part = "";
 };
 
 const DecisionCase DECISION_CASES[] = {
-    {"sandbox works", std::nullopt, std::nullopt, true, true, "", ""},
-    {"variable empty", "", std::nullopt, true, true, "", ""},
-    {"variable not 1", "0", std::nullopt, true, true, "", ""},
-    {"turned off on purpose", "1", std::nullopt, false, false, "web content sandbox turned off",
+    {"sandbox works", {}, std::nullopt, true, true, "", "", ""},
+    {"our variable empty", {{"QUILLSTONE_DISABLE_SANDBOX", ""}}, std::nullopt, true, true, "", "", ""},
+    {"our variable not 1", {{"QUILLSTONE_DISABLE_SANDBOX", "0"}}, std::nullopt, true, true, "", "", ""},
+    {"engine variable 0 leaves it on",
+     {{"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "0"}},
+     std::nullopt,
+     true,
+     true,
+     "",
+     "",
+     ""},
+    {"turned off on purpose",
+     {{"QUILLSTONE_DISABLE_SANDBOX", "1"}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "QUILLSTONE_DISABLE_SANDBOX=1",
      "unset QUILLSTONE_DISABLE_SANDBOX"},
-    {"turned off even where it would fail", "1",
-     SandboxProbeFailure{Kind::NamespaceDenied, "bwrap: setting up uid map: Permission denied"}, false, false,
-     "web content sandbox turned off", "unset"},
-    {"user namespaces restricted", std::nullopt,
-     SandboxProbeFailure{Kind::NamespaceDenied, "bwrap: setting up uid map: Permission denied"}, false, true,
-     "web content sandbox unavailable, running web content without it", "AppArmor profile"},
-    {"bubblewrap missing", std::nullopt,
-     SandboxProbeFailure{Kind::MissingProgram, "/usr/bin/bwrap is not installed"}, false, true,
-     "web content sandbox unavailable, running web content without it", "install the bubblewrap"},
-    {"other failure", std::nullopt, SandboxProbeFailure{Kind::Other, "bwrap: something else"}, false, true,
-     "web content sandbox unavailable, running web content without it", "/usr/bin/bwrap"},
+    {"turned off even where it would fail",
+     {{"QUILLSTONE_DISABLE_SANDBOX", "1"}},
+     DENIED,
+     false,
+     false,
+     TURNED_OFF,
+     "QUILLSTONE_DISABLE_SANDBOX=1",
+     "unset"},
+    {"engine variable 1",
+     {{"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
+     "unset WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"},
+    {"engine variable empty",
+     {{"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", ""}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS set and empty",
+     "unset WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"},
+    {"engine variable any other value",
+     {{"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "no"}},
+     DENIED,
+     false,
+     false,
+     TURNED_OFF,
+     "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=no",
+     "unset WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"},
+    {"both variables, both named",
+     {{"QUILLSTONE_DISABLE_SANDBOX", "1"}, {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "QUILLSTONE_DISABLE_SANDBOX=1 and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
+     "unset QUILLSTONE_DISABLE_SANDBOX and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"},
+    {"user namespaces restricted", {}, DENIED, false, true, UNAVAILABLE, "", "AppArmor profile"},
+    {"bubblewrap missing",
+     {},
+     SandboxProbeFailure{Kind::MissingProgram, "/usr/bin/bwrap is not installed"},
+     false,
+     true,
+     UNAVAILABLE,
+     "",
+     "install the bubblewrap"},
+    {"other failure",
+     {},
+     SandboxProbeFailure{Kind::Other, "bwrap: something else"},
+     false,
+     true,
+     UNAVAILABLE,
+     "",
+     "/usr/bin/bwrap"},
 };
 
-TEST(SandboxDecision, FollowsTheVariableAndTheProbe) {
+TEST(SandboxDecision, FollowsTheVariablesAndTheProbe) {
   for (const DecisionCase& row : DECISION_CASES) {
     SCOPED_TRACE(row.name);
     bool probed = false;
-    SandboxDecision decision = decide_sandbox(row.variable, [&] {
+    auto environment = [&](std::string_view name) -> std::optional<std::string> {
+      auto found = row.environment.find(std::string(name));
+      return found == row.environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    SandboxDecision decision = decide_sandbox(environment, [&] {
       probed = true;
       return row.probe;
     });
     EXPECT_EQ(decision.enabled, row.enabled);
     EXPECT_EQ(probed, row.probed);
     EXPECT_EQ(decision.warning, row.warning);
+    EXPECT_EQ(decision.reason, *row.reason ? std::string(row.reason) : row.probe ? row.probe->detail : "");
     EXPECT_NE(decision.remedy.find(row.remedy_part), std::string::npos) << decision.remedy;
-    if (row.probe && row.probed) {
-      EXPECT_EQ(decision.reason, row.probe->detail);
-    }
   }
+}
+
+// Whatever the engine reads back, there is one warning at most, and a
+// sandbox that reads back off always has one.
+TEST(SandboxDecision, SettlesOnWhatTheEngineReadsBack) {
+  SandboxDecision wanted = decide_sandbox({}, [] { return std::nullopt; });
+  SandboxDecision kept = settle_sandbox(wanted, true);
+  EXPECT_TRUE(kept.enabled);
+  EXPECT_EQ(kept.warning, "");
+
+  SandboxDecision overruled = settle_sandbox(wanted, false);
+  EXPECT_FALSE(overruled.enabled);
+  EXPECT_EQ(overruled.warning, TURNED_OFF);
+  EXPECT_NE(overruled.reason.find("engine"), std::string::npos) << overruled.reason;
+
+  // Already off with its own warning: the read-back adds nothing.
+  SandboxDecision off = decide_sandbox([](std::string_view) { return std::optional<std::string>("1"); },
+                                       [] { return std::nullopt; });
+  SandboxDecision settled = settle_sandbox(off, false);
+  EXPECT_EQ(settled.warning, off.warning);
+  EXPECT_EQ(settled.reason, off.reason);
 }
 
 struct ExitCase {
@@ -76,8 +166,8 @@ const ExitCase EXIT_CASES[] = {
      Kind::NamespaceDenied, "bwrap: No permissions to creating new namespace, likely because ..."},
     {"mount refused", 1, "bwrap: Failed to make / slave: Operation not permitted\n", Kind::NamespaceDenied,
      "bwrap: Failed to make / slave: Operation not permitted"},
-    {"other error", 1, "bwrap: execvp /usr/bin/true: No such file or directory\n", Kind::Other,
-     "bwrap: execvp /usr/bin/true: No such file or directory"},
+    {"other error", 1, "bwrap: execvp /usr/bin/xdg-dbus-proxy: No such file or directory\n", Kind::Other,
+     "bwrap: execvp /usr/bin/xdg-dbus-proxy: No such file or directory"},
     {"silent failure", 134, "", Kind::Other, "bwrap exited with status 134"},
 };
 
