@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/crash_guard.h"
 #include "tab/error_page.h"
-#include "platform/gobject_ptr.h"
-#include "platform/window_builder.h"
 #include "tab/load_failure.h"
 #include "tab/page_recovery_options.h"
 #include "tab/retry_controller.h"
@@ -58,7 +58,6 @@ class PageRecovery : public platform::WindowAttachment {
   // The address the error page stands for, and the last one that loaded.
   std::string failed_address_;
   std::string last_address_;
-  bool error_page_coming_ = false;
   bool showing_error_page_ = false;
   guint timer_ = 0;
   std::vector<platform::ScopedSignal> signals_;
@@ -66,6 +65,7 @@ class PageRecovery : public platform::WindowAttachment {
 
 // Recovery for a new window, showing `pages`; their style is served with the
 // local assets.
-[[nodiscard]] std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts, ErrorPages pages);
+[[nodiscard]] std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts,
+                                                                 ErrorPages pages);
 
 }  // namespace quillstone::tab
