@@ -41,13 +41,14 @@ Result<void> build_main_window(platform::App& app) {
                    .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
                      return handle_navigation(app, target);
                    })
-                   .on_new_window([app = std::move(new_window_app)](const url::Url& target,
-                                                                    const platform::WindowFeatures& features) {
+                   .on_new_window([app = std::move(new_window_app)](
+                                      const url::Url& target, const platform::WindowFeatures& features) {
                      return handle_new_window(app, target, features);
                    })
                    .on_download([app = std::move(download_app), pending](platform::DownloadEvent& event) {
                      return downloads::handle_download(app, *pending, event);
                    })
+                   .attach(guard_top_frame_documents)
                    // What every page of ours gets, from the tab's features.
                    .attach(tab::paint_view_like_window)
                    .attach(tab::filter_context_menus)

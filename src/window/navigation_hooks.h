@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/app_handle.h"
 #include "platform/webview_window.h"
+#include "platform/window_builder.h"
 #include "url/url.h"
 
 namespace quillstone::window {
@@ -9,11 +12,18 @@ namespace quillstone::window {
 // The main window's navigation hook, for navigations of every frame. Runs on
 // the main thread and answers without waiting for it.
 [[nodiscard]] platform::NavigationDecision handle_navigation(const platform::AppHandle& app,
-                                                          const url::Url& target);
+                                                             const url::Url& target);
 
 // The main window's new-window hook: web and mail addresses go to the
 // desktop's default handler; no window is ever opened.
-[[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,
-                                                         const platform::WindowFeatures& features);
+[[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app,
+                                                            const url::Url& target,
+                                                            const platform::WindowFeatures& features);
+
+// Refuses a top-frame document that the navigation policy lets no frame put
+// there (see top_frame_may_show) once its response shows it is for the top
+// frame; the frame keeps the document it has.
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> guard_top_frame_documents(
+    const platform::WindowParts& parts);
 
 }  // namespace quillstone::window

@@ -33,6 +33,11 @@ std::string derive_service_host() {
   return std::string(origin->host_view());
 }
 
+std::string derive_service_origin() {
+  std::optional<url::Url> origin = url::Url::parse(config::SERVICE_ORIGIN);
+  return origin ? origin->origin() : std::string();
+}
+
 }  // namespace
 
 std::string_view service_host() {
@@ -63,6 +68,16 @@ NavigationClass classify_navigation(const url::Url& target) {
     return NavigationClass::External;
   }
   return NavigationClass::Allow;
+}
+
+bool top_frame_may_show(const url::Url& target) {
+  if (!same_bytes(target.scheme_view(), "blob")) {
+    return true;
+  }
+  static const std::string service_origin = derive_service_origin();
+  // An opaque origin ("null") is never the service's.
+  const std::string origin = target.origin();
+  return origin != "null" && !service_origin.empty() && origin == service_origin;
 }
 
 url::Url desktop_prepare_url(const url::Url& target) {
