@@ -238,6 +238,29 @@ class KeysTest(RecoveryCase):
         self.wait_for_width(1333, "the page zoomed to 90 %")
 
 
+    def test_a_named_pipe_for_the_zoom_level_is_passed_over(self):
+        environment = self.new_environment()
+        folder = os.path.join(environment.data_home, "app.quillstone.desktop")
+        os.makedirs(folder, exist_ok=True)
+        zoom_file = os.path.join(folder, "zoom-level")
+        os.mkfifo(zoom_file)
+        shell = self.start_shell(environment)
+        # Opening a pipe that nobody writes to would have kept the window from showing.
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+        self.assertEqual(self.page_width(), 1200)
+        _, match = shell.wait_for_log(r" WARN quillstone_desktop_lib: could not read the zoom level "
+                                      r"path=(?P<path>\S+) error=(?P<error>.*)$")
+        self.assertEqual((match["path"], match["error"]), (zoom_file, "not a regular file"))
+        self.assertEqual(len([line for line in shell.output() if "could not read the zoom level" in line]), 1)
+        # A zoom chosen now replaces the pipe with the file.
+        page.focus(window, 1190, 810)
+        page.key("ctrl+plus")
+        self.wait_for_width(1091, "the page zoomed to 110 %")
+        self.control.wait_until(lambda: os.path.isfile(zoom_file), 30, "the zoom level written")
+        with open(zoom_file) as handle:
+            self.assertEqual(handle.read(), "110\n")
+
 
 class ContextMenuTest(RecoveryCase):
     KEPT = {"copy", "cut", "paste", "delete", "select-all", "spelling-guess", "no-guesses-found",
