@@ -12,7 +12,7 @@ namespace quillstone::os {
 
 // The most a state file may hold. The shell remembers a few small settings;
 // anything bigger is not one of its files.
-inline constexpr std::size_t STATE_FILE_MAX_BYTES = 16 * 1024;
+inline constexpr std::size_t STATE_FILE_MAX_BYTES = std::size_t{16} * 1024;
 
 // Reads a small file the shell keeps its state in. Nothing when there is no
 // such file yet. Refused with an error when the name is a symbolic link, when
