@@ -54,6 +54,8 @@ void PagePrinter::run(platform::GObjectPtr<WebKitPrintOperation> operation, Prin
     return;
   }
   load_settings(operation.get());
+  platform::ScopedSignal failed(operation.get(),
+                                g_signal_connect(operation.get(), "failed", G_CALLBACK(on_failed), this));
   // A modal dialog: the window waits for the user's answer.
   WebKitPrintOperationResponse response =
       webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(window_));
@@ -66,8 +68,7 @@ void PagePrinter::run(platform::GObjectPtr<WebKitPrintOperation> operation, Prin
   if (GtkPrintSettings* chosen = webkit_print_operation_get_print_settings(operation.get())) {
     save_settings(chosen);
   }
-  operation_failed_ = platform::ScopedSignal(
-      operation.get(), g_signal_connect(operation.get(), "failed", G_CALLBACK(on_failed), this));
+  operation_failed_ = std::move(failed);
   operation_ = std::move(operation);
 }
 
