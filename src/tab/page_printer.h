@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/gobject_ptr.h"
+#include "runtime/clock.h"
+#include "tab/print_gate.h"
 
 namespace quillstone::tab {
 
@@ -16,25 +18,34 @@ inline constexpr const char* PRINT_SETTINGS_FILE_NAME = "print-settings";
 
 // Prints the page through the desktop's print dialog, for Ctrl+P and for
 // the page's own window.print(). The dialog opens with the choices made
-// the last time something was printed. Main thread.
+// the last time something was printed; one dialog at a time, and a page
+// that asks again right after the user cancelled is not answered for a
+// while. Main thread.
 class PagePrinter {
  public:
-  PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem::path settings_file);
+  PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem::path settings_file,
+              runtime::Clock& clock = runtime::system_clock());
   PagePrinter(const PagePrinter&) = delete;
   PagePrinter& operator=(const PagePrinter&) = delete;
 
+  // The user's request.
   void print();
 
  private:
   static gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data);
   static void on_failed(WebKitPrintOperation* operation, GError* error, gpointer data);
-  void run(platform::GObjectPtr<WebKitPrintOperation> operation);
+  void run(platform::GObjectPtr<WebKitPrintOperation> operation, PrintRequester requester);
+  void load_settings(WebKitPrintOperation* operation) const;
+  void save_settings(GtkPrintSettings* settings) const;
 
   GtkWidget* window_;
   WebKitWebView* view_;
   std::filesystem::path settings_file_;
-  // The operation printing now: the engine finishes it after the dialog.
+  PrintGate gate_;
+  // The operation printing now (the engine finishes it after the dialog),
+  // and its failure report.
   platform::GObjectPtr<WebKitPrintOperation> operation_;
+  platform::ScopedSignal operation_failed_;
   std::vector<platform::ScopedSignal> signals_;
 };
 

@@ -75,6 +75,18 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   return "unknown";
 }
 
+// The base address of the error pages. The engine reports it as the main
+// resource of a committed error page (the page's own address is the one that
+// failed), which tells that commit from one of a load that replaced the error
+// page before it showed.
+std::string error_page_base() { return std::string(platform::LOCAL_SCHEME) + "://localhost/error-page"; }
+
+bool is_error_page(WebKitWebView* view) {
+  WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+  const char* uri = resource ? webkit_web_resource_get_uri(resource) : nullptr;
+  return uri != nullptr && error_page_base() == uri;
+}
+
 }  // namespace
 
 PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages,
@@ -145,8 +157,7 @@ void PageRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
   if (event != WEBKIT_LOAD_COMMITTED) {
     return;
   }
-  if (self.error_page_coming_) {
-    self.error_page_coming_ = false;
+  if (is_error_page(view)) {
     self.showing_error_page_ = true;
     return;
   }
@@ -201,14 +212,12 @@ void PageRecovery::update_visibility() {
 void PageRecovery::show_error_page(LoadFailure failure, const std::string& address) {
   failed_address_ = address;
   ErrorPage page = pages_.page_for(failure, address);
-  std::string base = std::string(platform::LOCAL_SCHEME) + "://localhost/";
   std::string html =
       render_error_page(page, window_colour_scheme(window_), content_security_policy_,
                         std::string(platform::LOCAL_SCHEME) + "://localhost" + pages_.stylesheet_path);
-  error_page_coming_ = true;
   // Shown in place of the failed address: the engine keeps that address as
   // the page's, so a reload tries it again.
-  webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), base.c_str());
+  webkit_web_view_load_alternate_html(view_, html.c_str(), address.c_str(), error_page_base().c_str());
 }
 
 void PageRecovery::follow(RetryStep step) {

@@ -58,7 +58,6 @@ class PageRecovery : public platform::WindowAttachment {
   // The address the error page stands for, and the last one that loaded.
   std::string failed_address_;
   std::string last_address_;
-  bool error_page_coming_ = false;
   bool showing_error_page_ = false;
   guint timer_ = 0;
   std::vector<platform::ScopedSignal> signals_;

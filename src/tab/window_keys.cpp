@@ -5,7 +5,7 @@
 #include <string>
 
 #include "logging/log.h"
-#include "os/file.h"
+#include "os/state_file.h"
 #include "tab/page_recovery.h"
 #include "tab/zoom.h"
 
@@ -48,11 +48,12 @@ Key key_of(guint keyval) {
 }
 
 std::optional<int> read_zoom(const std::filesystem::path& file) {
-  Result<std::string> text = os::read_file(file);
+  Result<std::optional<std::string>> text = os::read_state_file(file);
   if (!text) {
+    log::warn("could not read the zoom level", {{"path", file.string()}, {"error", text.error().display()}});
     return std::nullopt;
   }
-  return parse_zoom_percent(text.value());
+  return text.value() ? parse_zoom_percent(*text.value()) : std::nullopt;
 }
 
 }  // namespace
@@ -138,12 +139,9 @@ void WindowKeys::set_zoom(int percent) {
   }
   zoom_percent_ = percent;
   webkit_web_view_set_zoom_level(view_, percent / 100.0);
-  std::string text = format_zoom_percent(percent);
-  platform::GErrorPtr error;
-  if (!g_file_set_contents(zoom_file_.c_str(), text.c_str(), static_cast<gssize>(text.size()),
-                           &error.out())) {
+  if (Result<void> written = os::write_state_file(zoom_file_, format_zoom_percent(percent)); !written) {
     log::warn("could not remember the zoom level",
-              {{"path", zoom_file_.string()}, {"error", error.get()->message}});
+              {{"path", zoom_file_.string()}, {"error", written.error().display()}});
   }
 }
 

@@ -48,6 +48,7 @@ Result<void> build_main_window(platform::App& app) {
                    .on_download([app = std::move(download_app), pending](platform::DownloadEvent& event) {
                      return downloads::handle_download(app, *pending, event);
                    })
+                   .attach(guard_top_frame_documents)
                    // What every page of ours gets, from the tab's features.
                    .attach(tab::paint_view_like_window)
                    .attach(tab::filter_context_menus)

@@ -1,6 +1,7 @@
 // The navigation and new-window hooks of the main window.
 #include "window/navigation_hooks.h"
 
+#include <optional>
 #include <string>
 
 #include "logging/address_field.h"
@@ -28,6 +29,36 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
       return platform::NavigationDecision::Refuse;
   }
   return platform::NavigationDecision::Refuse;
+}
+
+namespace {
+
+gboolean on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                            gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return FALSE;
+  }
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    return FALSE;
+  }
+  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  std::optional<url::Url> target = url::Url::parse(uri ? uri : "");
+  if (!target || top_frame_may_show(*target)) {
+    return FALSE;  // the engine's own handling: show it, or download it
+  }
+  log::warn("blocked a top-frame document of another origin", {{"url", std::string(target->href_view())}});
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::WindowAttachment> guard_top_frame_documents(const platform::WindowParts& parts) {
+  auto attached = std::make_unique<platform::SignalAttachment>();
+  attached->signals.emplace_back(
+      parts.view, g_signal_connect(parts.view, "decide-policy", G_CALLBACK(on_response_policy), nullptr));
+  return attached;
 }
 
 platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/app_handle.h"
 #include "platform/webview_window.h"
+#include "platform/window_builder.h"
 #include "url/url.h"
 
 namespace quillstone::window {
@@ -16,5 +19,11 @@ namespace quillstone::window {
 [[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app,
                                                             const url::Url& target,
                                                             const platform::WindowFeatures& features);
+
+// Refuses a top-frame document that the navigation policy lets no frame put
+// there (see top_frame_may_show) once its response shows it is for the top
+// frame; the frame keeps the document it has.
+[[nodiscard]] std::unique_ptr<platform::WindowAttachment> guard_top_frame_documents(
+    const platform::WindowParts& parts);
 
 }  // namespace quillstone::window

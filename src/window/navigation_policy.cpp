@@ -54,6 +54,16 @@ NavigationClass classify_navigation(const url::Url& target) {
   return NavigationClass::Allow;
 }
 
+bool top_frame_may_show(const url::Url& target) {
+  if (!same_bytes(target.scheme_view(), "blob")) {
+    return true;
+  }
+  static const std::string service_origin = config::service_origin().origin();
+  // An opaque origin ("null") is never the service's.
+  const std::string origin = target.origin();
+  return origin != "null" && !service_origin.empty() && origin == service_origin;
+}
+
 url::Url desktop_prepare_url(const url::Url& target) {
   url::Url prepare = target;
   prepare.set_pathname(DESKTOP_PREPARE_PATH);

@@ -23,6 +23,14 @@ enum class NavigationClass : std::uint8_t {
 // Runs for every navigation of every frame, so it allocates nothing.
 [[nodiscard]] NavigationClass classify_navigation(const url::Url& target);
 
+// Whether the top frame may show the document that a navigation's response
+// brings. A blob: document only when the service origin made it (a blob URL's
+// origin is that of the URL after "blob:"): any frame can make one and send
+// the top frame there, and a frame of another origin must not put a document
+// of its own in the calendar's place. The engine tells which frame a load is
+// for only once its response arrives, so this is asked then, for the top frame.
+[[nodiscard]] bool top_frame_may_show(const url::Url& target);
+
 // The desktop prepare page for a sign-in start: the same URL with the path
 // replaced, query (absent, empty or not) and fragment kept.
 [[nodiscard]] url::Url desktop_prepare_url(const url::Url& target);

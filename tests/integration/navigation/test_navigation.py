@@ -7,7 +7,7 @@ import re
 import time
 import unittest
 
-from quillstone_it import x11
+from quillstone_it import page, x11
 from quillstone_it.testcase import ShellTestCase
 
 ORIGIN = "https://localhost:47443"
@@ -176,6 +176,56 @@ class HostileFrameTest(NavigationCase):
                             for line in blocked), blocked)
         self.assertTrue(any("repeats_left_out=" in line for line in blocked), blocked)
         self.assertLess(sum(len(line) for line in shell.output()), 256 * 1024)
+
+
+class BlobDocumentTest(NavigationCase):
+    # The service host on another port: allowed in a frame, but another origin.
+    service_options = {"second_port": 47444}
+    OTHER_ORIGIN = "https://localhost:47444"
+    BLOCKED_DOCUMENT = r" WARN " + TARGET + r": blocked a top-frame document of another origin url=(?P<url>.*)$"
+
+    def test_a_frame_of_another_origin_cannot_replace_the_calendar_with_its_own_blob(self):
+        environment, shell, window, _ = self.open_calendar()
+        mark = self.mark()
+        self.control.run_in_page("""
+            const frame = document.createElement('iframe');
+            frame.name = 'other-origin';
+            frame.src = '%s/calendar/blob-frame';
+            frame.style = 'position: fixed; left: 0; top: 0; width: 400px; height: 200px; margin: 0; z-index: 10000';
+            document.body.appendChild(frame);
+            'ok'
+        """ % self.OTHER_ORIGIN)
+        self.control.wait_for_layout("blob-frame", frame="other-origin", since=mark)
+        # A real click: the engine lets a frame navigate the top frame only then.
+        x11.click(window, 200, 100)
+        _, match = shell.wait_for_log(self.BLOCKED_DOCUMENT, timeout=30)
+        self.assertTrue(match["url"].startswith("blob:" + self.OTHER_ORIGIN + "/"), match["url"])
+        time.sleep(SETTLE)
+        self.assert_still_on_calendar()
+        self.assertEqual(environment.launchers.calls(), [])
+
+    def test_the_services_own_blobs_show_in_the_window_and_download(self):
+        environment, shell, window, _ = self.open_calendar(log="debug")
+        self.control.run_in_page("""
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(new Blob(['made by the page\\n'], {type: 'text/plain'}));
+            link.download = 'notes.txt';
+            document.body.appendChild(link);
+            link.click();
+            'ok'
+        """)
+        saved = os.path.join(environment.downloads, "notes.txt")
+        self.control.wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 30, "the blob saved")
+        with open(saved) as handle:
+            self.assertEqual(handle.read(), "made by the page\n")
+
+        self.control.run_in_page("""
+            location.href = URL.createObjectURL(
+                new Blob(['<title>Own document</title><p>a document of the service</p>'], {type: 'text/html'}));
+            'ok'
+        """, wait=False)
+        page.wait_for_text(window, "a document of the service")
+        self.assertNotRegex("\n".join(shell.output()), self.BLOCKED_DOCUMENT)
 
 
 class NewWindowTest(NavigationCase):

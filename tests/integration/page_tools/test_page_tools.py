@@ -76,6 +76,59 @@ class PrintTest(ShellTestCase):
     def test_the_pages_own_print_call_opens_the_same_dialog(self):
         self.print_to_file(lambda: self.control.run_in_page("window.print()", wait=False))
 
+class PrintTrapTest(ShellTestCase):
+    IGNORED = (r"DEBUG quillstone_desktop_lib: print request ignored "
+               r"reason=the user cancelled printing moments ago$")
+
+    def test_a_page_that_prints_again_after_every_cancel_lets_the_user_close_the_window(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        self.control.run_in_page("(function again() { window.print(); setTimeout(again, 200); })(); 'ok'",
+                                 wait=False)
+        dialog = x11.find_window(title="Print")
+        x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+        page.key("Escape")
+        index, _ = shell.wait_for_log(self.IGNORED)
+        self.assertFalse(x11.window_exists(dialog))
+        # The page keeps asking; the window answers the user.
+        shell.wait_for_log(self.IGNORED, since=index + 1)
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
+
+
+class PrintSettingsFileTest(ShellTestCase):
+    SECRET = "root:$6$Zq0uV1sEcReT$N0tAReAlHaShBuTnEvErLoGgEdX:19700:0:99999:7:::"
+
+    def test_linked_print_settings_are_refused_without_showing_what_they_point_at(self):
+        environment = self.new_environment()
+        shadow = environment.path("shadow")
+        with open(shadow, "w") as handle:
+            handle.write(self.SECRET + "\n")
+        folder = os.path.join(environment.data_home, "app.quillstone.desktop")
+        os.makedirs(folder, exist_ok=True)
+        settings = os.path.join(folder, "print-settings")
+        os.symlink(shadow, settings)
+
+        shell = self.start_shell(environment, log="trace")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        page.focus(window, 1190, 810)
+        page.key("ctrl+p")
+        _, match = shell.wait_for_log(r" WARN quillstone_desktop_lib: could not read the print settings "
+                                      r"path=(?P<path>\S+) error=(?P<error>.*)$")
+        self.assertEqual((match["path"], match["error"]), (settings, "a symbolic link"))
+        dialog = x11.find_window(title="Print")
+        x11.run("xdotool", "windowfocus", "--sync", str(dialog))
+        page.key("Escape")
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
+        for part in ("Zq0uV1sEcReT", "N0tAReAlHaShBuTnEvErLoGgEdX"):
+            self.assertNotIn(part, "\n".join(shell.output()) + shell.error_output())
+        # The link is left as it was, pointing at the same file.
+        self.assertEqual(os.readlink(settings), shadow)
+
+
 class UploadTest(ShellTestCase):
     FIELD = """
         const field = document.createElement('input');

@@ -132,6 +132,45 @@ class ServiceDownTest(RecoveryCase):
         self.assertEqual(shell.output().count("page retried"), 0)
 
 
+class ReloadBeforeTheErrorPageTest(RecoveryCase):
+    FIELD = """
+        const field = document.createElement('textarea');
+        field.id = 'draft';
+        field.style = 'position: fixed; left: 0; top: 0; width: 400px; height: 80px; z-index: 10000';
+        document.body.appendChild(field);
+        'ok'
+    """
+    # Longer than any retry timer that the few failures below can leave set
+    # (2 s, then 4 s, then 8 s).
+    LONGEST_RETRY = 12
+
+    def test_a_page_that_loads_after_an_early_reload_is_not_reloaded_by_the_retry_timer(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+        page.focus(window, 1190, 810)
+        self.service.stop(keep_port=True)
+        # Reloads right after each failure, before the error page can show.
+        page.key("--delay", "0", "ctrl+r", "ctrl+r", "ctrl+r")
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page load failed ")
+        self.service.start()
+        mark = self.last_report()
+        page.key("ctrl+r")
+        self.wait_for_calendar(since=mark)
+
+        self.control.run_in_page(self.FIELD)
+        x11.click(window, 200, 40)
+        x11.run("xdotool", "type", "--delay", "30", "unsaved")
+        draft = "document.getElementById('draft').value"
+        self.control.wait_until(lambda: self.control.run_in_page(draft) == "unsaved", 30, "the draft typed")
+        mark = self.last_request()
+        since = len(shell.output())
+        time.sleep(self.LONGEST_RETRY)
+        self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
+        self.assertEqual(self.control.run_in_page(draft), "unsaved")
+        self.assertNotIn("page retried", "\n".join(shell.output()[since:]))
+
+
 class StoppedWebProcessTest(RecoveryCase):
     def test_one_stop_reloads_and_a_second_soon_after_shows_the_page(self):
         shell = self.start_shell()
@@ -198,6 +237,29 @@ class KeysTest(RecoveryCase):
         page.key("ctrl+minus")
         self.wait_for_width(1333, "the page zoomed to 90 %")
 
+
+    def test_a_named_pipe_for_the_zoom_level_is_passed_over(self):
+        environment = self.new_environment()
+        folder = os.path.join(environment.data_home, "app.quillstone.desktop")
+        os.makedirs(folder, exist_ok=True)
+        zoom_file = os.path.join(folder, "zoom-level")
+        os.mkfifo(zoom_file)
+        shell = self.start_shell(environment)
+        # Opening a pipe that nobody writes to would have kept the window from showing.
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+        self.assertEqual(self.page_width(), 1200)
+        _, match = shell.wait_for_log(r" WARN quillstone_desktop_lib: could not read the zoom level "
+                                      r"path=(?P<path>\S+) error=(?P<error>.*)$")
+        self.assertEqual((match["path"], match["error"]), (zoom_file, "not a regular file"))
+        self.assertEqual(len([line for line in shell.output() if "could not read the zoom level" in line]), 1)
+        # A zoom chosen now replaces the pipe with the file.
+        page.focus(window, 1190, 810)
+        page.key("ctrl+plus")
+        self.wait_for_width(1091, "the page zoomed to 110 %")
+        self.control.wait_until(lambda: os.path.isfile(zoom_file), 30, "the zoom level written")
+        with open(zoom_file) as handle:
+            self.assertEqual(handle.read(), "110\n")
 
 
 class ContextMenuTest(RecoveryCase):

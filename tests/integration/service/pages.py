@@ -171,3 +171,16 @@ def frame_page(name, go):
 
 def simple_page(name, title, text, extra=""):
     return page(name, title, "<header>" + html.escape(title) + "</header><p>" + html.escape(text) + "</p>" + extra)
+
+
+def blob_frame_page():
+    """A page that, framed by another origin, sends the top frame to a
+    document of its own making when it is clicked (the engine lets a frame
+    navigate the top frame only on a user's click)."""
+    body = (
+        '<button data-testid="replace-top" style="position: fixed; inset: 0; width: 100%; height: 100%" '
+        'onclick="var blob = new Blob([\'<title>Look-alike</title><h1>QuillStone Calendar</h1>\'], '
+        '{type: \'text/html\'}); window.top.location.href = window.URL.createObjectURL(blob);">'
+        "replace the calendar</button>"
+    )
+    return page("blob-frame", "Blob frame", body)

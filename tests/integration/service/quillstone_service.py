@@ -38,6 +38,8 @@ def parse_arguments(argv):
     parser.add_argument("--cert", required=True, help="PEM certificate chain to serve")
     parser.add_argument("--key", required=True, help="PEM private key of that certificate")
     parser.add_argument("--port", type=int, default=DEFAULT_PORT)
+    parser.add_argument("--second-port", type=int,
+                        help="serve the same site on this port too: another origin of the service host")
     parser.add_argument("--http1-only", action="store_true", help="offer only http/1.1 in ALPN")
     parser.add_argument("--verbose", action="store_true", help="log every request")
     return parser.parse_args(argv)
@@ -45,9 +47,10 @@ def parse_arguments(argv):
 
 def make_config(arguments):
     config = Config()
-    config.bind = [f"127.0.0.1:{arguments.port}"]
+    ports = [arguments.port] + ([arguments.second_port] if arguments.second_port else [])
+    config.bind = [f"127.0.0.1:{port}" for port in ports]
     if loopback_v6_available():
-        config.bind.append(f"[::1]:{arguments.port}")
+        config.bind += [f"[::1]:{port}" for port in ports]
     config.certfile = arguments.cert
     config.keyfile = arguments.key
     config.alpn_protocols = ["http/1.1"] if arguments.http1_only else ["h2", "http/1.1"]

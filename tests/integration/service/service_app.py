@@ -287,6 +287,8 @@ async def pages_and_auth(request, send):
         return await respond(send, 200, pages.calendar_page(request.raw_query))
     if path == "/calendar/frame":
         return await respond(send, 200, pages.frame_page(request.arg("name", "frame"), request.arg("go")))
+    if path == "/calendar/blob-frame":
+        return await respond(send, 200, pages.blob_frame_page())
     if path.startswith("/page/"):
         return await respond(send, 200, pages.simple_page("page", path, "A plain service page."))
     if path == "/login":

@@ -93,6 +93,42 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"upper_case_mailto", "MAILTO:x@example.org", NavigationClass::External}),
     [](const testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
 
+struct TopFrameCase {
+  const char* name;
+  std::string address;
+  bool shown;
+};
+
+void PrintTo(const TopFrameCase& c, std::ostream* os) { *os << c.name << " (" << c.address << ")"; }
+
+class TopFrameMayShow : public testing::TestWithParam<TopFrameCase> {};
+
+TEST_P(TopFrameMayShow, TakesBlobDocumentsFromTheServiceOriginOnly) {
+  const TopFrameCase& c = GetParam();
+  std::optional<url::Url> target = url::Url::parse(c.address);
+  ASSERT_TRUE(target) << c.address;
+  EXPECT_EQ(top_frame_may_show(*target), c.shown) << c.address;
+}
+
+// Every blob row is allowed by classify_navigation (in any frame): the top
+// frame's check is the one that tells them apart.
+INSTANTIATE_TEST_SUITE_P(
+    Table, TopFrameMayShow,
+    testing::Values(
+        TopFrameCase{"blob_of_service", "blob:" + ORIGIN + "/0b0d2a4e-0000-4000-8000-000000000000", true},
+        TopFrameCase{"blob_of_service_upper_case_host", "blob:https://LOCALHOST:47443/x", true},
+        TopFrameCase{"blob_of_service_host_other_port", "blob:https://localhost:47444/x", false},
+        TopFrameCase{"blob_of_service_host_default_port", "blob:https://localhost/x", false},
+        TopFrameCase{"blob_of_service_host_over_http", "blob:http://localhost:47443/x", false},
+        TopFrameCase{"blob_of_subdomain", "blob:https://www.localhost:47443/x", false},
+        TopFrameCase{"blob_of_elsewhere", "blob:https://example.org/x", false},
+        TopFrameCase{"blob_of_opaque_origin", "blob:null/0b0d2a4e-0000-4000-8000-000000000000", false},
+        TopFrameCase{"blob_of_data", "blob:data:text/html,x", false},
+        TopFrameCase{"blob_without_origin", "blob:x", false},
+        TopFrameCase{"service_page", ORIGIN + "/calendar", true},
+        TopFrameCase{"about_blank", "about:blank", true}),
+    [](const testing::TestParamInfo<TopFrameCase>& info) { return std::string(info.param.name); });
+
 TEST(ServiceHost, IsTheHostOfTheServiceOrigin) {
   // The test build's origin is https://localhost:47443: the port is not part of the host.
   std::optional<url::Url> origin = url::Url::parse(ORIGIN);

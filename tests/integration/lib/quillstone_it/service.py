@@ -41,10 +41,12 @@ class ServiceProcess:
     """The service on port 47443. `certificate` is "server" (signed by the test
     CA that the shell trusts) or "untrusted" (self-signed, trusted by nobody)."""
 
-    def __init__(self, certificate="server", http1_only=False, certs_dir=None):
+    def __init__(self, certificate="server", http1_only=False, certs_dir=None, second_port=None):
         self.certs_dir = certs_dir or paths.test_certs_dir()
         self.certificate = certificate
         self.http1_only = http1_only
+        # The same site on another port: an origin of its own on the service host.
+        self.second_port = second_port
         self.process = None
         self.log_path = None
         self.lock = None
@@ -73,6 +75,8 @@ class ServiceProcess:
                    "--key", os.path.join(self.certs_dir, self.certificate + ".key")]
         if self.http1_only:
             command.append("--http1-only")
+        if self.second_port:
+            command += ["--second-port", str(self.second_port)]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=handle, stderr=handle)
         os.close(handle)
         deadline = time.monotonic() + timeout
