@@ -6,6 +6,7 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "os/translations.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "services/opener.h"
@@ -15,6 +16,7 @@
 namespace quillstone::app {
 
 void run() {
+  os::use_translations(os::translations_directory());
   shell::AppBuilder builder;
   builder.install(std::make_unique<services::Opener>());
   builder.install(std::make_unique<services::NotificationService>());
