@@ -71,6 +71,9 @@ AppBuilder& AppBuilder::setup(SetupStep step) {
 }
 
 Result<App> AppBuilder::build(config::ShellConfig config) {
+  // What the desktop calls the application (window lists, assistive technology),
+  // set before the toolkit starts; unset, it is the executable's file name.
+  g_set_application_name(config.product_name.c_str());
   forward_glib_messages();
   apply_renderer_defaults();
   // GTK would end the process itself when no display can be opened.

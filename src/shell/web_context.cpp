@@ -13,6 +13,7 @@
 #include "config/service_origin.h"
 #include "runtime/precondition.h"
 #include "logging/log.h"
+#include "os/locale_languages.h"
 #include "shell/app_core.h"
 #include "shell/downloads.h"
 #include "shell/extra_root_trust.h"
@@ -135,6 +136,23 @@ void check_spelling(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_languages(context, list.data());
 }
 
+// The calendar in the user's language: pages see these tags in
+// navigator.languages and the service in Accept-Language.
+void prefer_user_languages(WebKitWebContext* context) {
+  std::vector<std::string> tags =
+      os::preferred_language_tags([](const char* name) -> std::optional<std::string> {
+        const gchar* value = g_getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+      });
+  std::vector<const gchar*> list;
+  list.reserve(tags.size() + 1);
+  for (const auto& tag : tags) {
+    list.push_back(tag.c_str());
+  }
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
 }  // namespace
 
 Result<WebKitWebContext*> shared_web_context(AppCore& core) {
@@ -170,6 +188,7 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
   check_spelling(context);
+  prefer_user_languages(context);
   return context;
 }
 
