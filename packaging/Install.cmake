@@ -4,11 +4,35 @@
 
 set(QUILLSTONE_APP_ID "app.quillstone.desktop")
 
+# The entry and the description carry their translations: merged in from
+# po/ at build time, for every language listed there.
+set(translated_entry "${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.desktop.in")
+set(translated_metainfo "${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.metainfo.xml")
+file(GLOB translations CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
+find_program(QUILLSTONE_MSGFMT msgfmt REQUIRED)
+add_custom_command(
+  OUTPUT "${translated_entry}"
+  COMMAND "${QUILLSTONE_MSGFMT}" --desktop "--template=${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.desktop.in"
+          -d "${PROJECT_SOURCE_DIR}/po" "--output-file=${translated_entry}"
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.desktop.in" "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+          ${translations}
+  COMMENT "Translating the launcher entry"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${translated_metainfo}"
+  COMMAND "${QUILLSTONE_MSGFMT}" --xml "--template=${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.metainfo.xml"
+          -d "${PROJECT_SOURCE_DIR}/po" "--output-file=${translated_metainfo}"
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.metainfo.xml" "${PROJECT_SOURCE_DIR}/po/LINGUAS"
+          ${translations}
+  COMMENT "Translating the software-centre description"
+  VERBATIM)
+add_custom_target(quillstone-launcher-files ALL DEPENDS "${translated_entry}" "${translated_metainfo}")
+
 # The launcher's Exec names the installed executable, so the entry is written
 # when the install prefix is known: `cmake --install --prefix` and CPack both
 # choose it after configuration.
 install(CODE "
-  set(QUILLSTONE_ENTRY_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.desktop.in\")
+  set(QUILLSTONE_ENTRY_TEMPLATE \"${translated_entry}\")
   set(QUILLSTONE_ENTRY_OUTPUT \"${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.desktop\")
   set(QUILLSTONE_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/WriteDesktopEntry.cmake\")
@@ -16,7 +40,7 @@ install(CODE "
 install(FILES "${CMAKE_BINARY_DIR}/packaging/${QUILLSTONE_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
-install(FILES "${CMAKE_CURRENT_LIST_DIR}/${QUILLSTONE_APP_ID}.metainfo.xml"
+install(FILES "${translated_metainfo}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # hicolor size folder, then the drawn file that has those pixels.

@@ -6,6 +6,7 @@
 #include "config/shell_config.h"
 #include "platform/app.h"
 #include "runtime/fatal.h"
+#include "os/translations.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "services/opener.h"
@@ -13,6 +14,7 @@
 namespace quillstone::app {
 
 void run() {
+  os::use_translations(os::translations_directory());
   platform::AppBuilder builder;
   builder.install(std::make_unique<services::Opener>());
   builder.install(std::make_unique<services::NotificationService>());

@@ -57,6 +57,17 @@ void keep_running_without_the_session_bus(GtkApplication* application) {
   g_object_set_data_full(G_OBJECT(application), "quillstone-session-bus", bus, g_object_unref);
 }
 
+// GTK 3 names the accessible application after the program (the executable's
+// file name) whatever the application's name; assistive technologies should
+// hear the name that window lists show.
+const gchar* accessible_application_name(AtkObject*) { return g_get_application_name(); }
+
+void name_the_accessible_application() {
+  if (AtkObject* root = atk_get_root()) {
+    ATK_OBJECT_GET_CLASS(root)->get_name = accessible_application_name;
+  }
+}
+
 }  // namespace
 
 AppBuilder::AppBuilder() = default;
@@ -72,6 +83,9 @@ AppBuilder& AppBuilder::setup(SetupStep step) {
 }
 
 Result<App> AppBuilder::build(config::ShellConfig config) {
+  // What the desktop calls the application (window lists, assistive technology),
+  // set before the toolkit starts; unset, it is the executable's file name.
+  g_set_application_name(config.product_name.c_str());
   forward_glib_messages();
   apply_renderer_defaults();
   // GTK would end the process itself when no display can be opened.
@@ -81,6 +95,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
                       (display ? display : ""));
   }
 
+  name_the_accessible_application();
   auto core = std::make_shared<AppCore>(std::move(config), std::move(services_));
   // No identifier and no flags: every launch is an application of its own.
   core->application =

@@ -25,6 +25,7 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
   check_spelling(context);
+  prefer_user_languages(context);
   return context;
 }
 

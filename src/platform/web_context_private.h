@@ -32,4 +32,7 @@ void apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decisi
 // Spell checking in the languages of the user's locale.
 void check_spelling(WebKitWebContext* context);
 
+// The user's languages, as the web view asks pages and the service for them.
+void prefer_user_languages(WebKitWebContext* context);
+
 }  // namespace quillstone::platform

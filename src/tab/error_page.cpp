@@ -1,5 +1,7 @@
 #include "tab/error_page.h"
 
+#include "os/translations.h"
+
 namespace quillstone::tab {
 
 std::string escape_html(std::string_view text) {
@@ -31,7 +33,13 @@ std::string escape_html(std::string_view text) {
 
 std::string render_error_page(const ErrorPage& page, ColourScheme scheme,
                               std::string_view content_security_policy, std::string_view stylesheet) {
-  std::string html = "<!doctype html>\n<html lang=\"en\" class=\"";
+  // The page's texts come from the same catalogue, so its translation names
+  // their language: screen readers pick their voice by it.
+  // TRANSLATORS: the language tag of this translation (for example "de" or "pt-BR").
+  const char* language = os::translate_in_context("language tag of the window's own pages", "en");
+  std::string html = "<!doctype html>\n<html lang=\"";
+  html += escape_html(language);
+  html += "\" class=\"";
   html += scheme == ColourScheme::Dark ? "dark" : "light";
   html += "\">\n<head>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" content=\"";
   html += escape_html(content_security_policy);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logging/log.h"
+#include "os/translations.h"
 
 namespace quillstone::tab {
 
@@ -12,19 +13,20 @@ gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, 
   auto* window = static_cast<GtkWidget*>(data);
   bool several = webkit_file_chooser_request_get_select_multiple(request) != FALSE;
   auto dialog = platform::GObjectPtr<GtkFileChooserNative>::adopt(
-      gtk_file_chooser_native_new(several ? "Choose Files" : "Choose a File", GTK_WINDOW(window),
-                                  GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
+      gtk_file_chooser_native_new(several ? os::translate("Choose Files") : os::translate("Choose a File"),
+                                  GTK_WINDOW(window), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
   auto* chooser = GTK_FILE_CHOOSER(dialog.get());
   gtk_file_chooser_set_select_multiple(chooser, several ? TRUE : FALSE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   if (GtkFileFilter* accepted = webkit_file_chooser_request_get_mime_types_filter(request)) {
     // The field's accept types come first; they are a hint, so every file stays one choice away.
     if (!gtk_file_filter_get_name(accepted)) {
-      gtk_file_filter_set_name(accepted, "Accepted files");
+      // TRANSLATORS: the file chooser's filter of the types that the page's file field accepts.
+      gtk_file_filter_set_name(accepted, os::translate("Accepted files"));
     }
     gtk_file_chooser_add_filter(chooser, accepted);
     GtkFileFilter* all = gtk_file_filter_new();
-    gtk_file_filter_set_name(all, "All files");
+    gtk_file_filter_set_name(all, os::translate("All files"));
     gtk_file_filter_add_pattern(all, "*");
     gtk_file_chooser_add_filter(chooser, all);  // takes the new filter's floating reference
     gtk_file_chooser_set_filter(chooser, accepted);

@@ -1,37 +1,42 @@
 #include "window/load_error_pages.h"
 
+#include "os/translations.h"
+
 namespace quillstone::window {
 
 tab::ErrorPage load_error_page(tab::LoadFailure failure, const std::string& address) {
-  tab::ErrorPage page{"QuillStone", "", "", "Try again", address};
+  using os::translate;
+  // TRANSLATORS: the button of the page shown when the calendar cannot be loaded.
+  tab::ErrorPage page{"QuillStone", "", "", translate("Try again"), address};
   switch (failure) {
     case tab::LoadFailure::Offline:
-      page.heading = "You're offline";
-      page.message =
-          "This computer isn't connected to the internet. QuillStone will load your calendar as soon as the "
-          "connection is back.";
+      page.heading = translate("You're offline");
+      page.message = translate(
+          "This computer isn't connected to the internet. QuillStone will load your calendar as soon as "
+          "the connection is back.");
       break;
     case tab::LoadFailure::None:
     case tab::LoadFailure::Unreachable:
-      page.heading = "QuillStone can't be reached right now";
-      page.message =
+      page.heading = translate("QuillStone can't be reached right now");
+      page.message = translate(
           "The QuillStone service didn't answer. Your calendar will load as soon as it does; you can also "
           "try "
-          "again yourself.";
+          "again yourself.");
       break;
     case tab::LoadFailure::Insecure:
       // No way around a certificate problem is offered: the page may not be who it claims to be.
-      page.heading = "The connection to QuillStone isn't secure";
-      page.message =
+      page.heading = translate("The connection to QuillStone isn't secure");
+      page.message = translate(
           "QuillStone's certificate could not be verified, so your calendar was not loaded: someone on this "
           "network could be trying to read or change what you send. Check the computer's date and time, or "
           "try "
-          "another network.";
+          "another network.");
       break;
     case tab::LoadFailure::ContentStopped:
-      page.heading = "QuillStone stopped working";
-      page.message = "The calendar stopped unexpectedly twice in a short time.";
-      page.action_label = "Reload";
+      page.heading = translate("QuillStone stopped working");
+      page.message = translate("The calendar stopped unexpectedly twice in a short time.");
+      // TRANSLATORS: the button that loads the calendar again after it stopped working.
+      page.action_label = translate("Reload");
       break;
   }
   return page;

@@ -36,7 +36,13 @@ PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/l
 # scripts load it where AppArmor restricts user namespaces.
 APPARMOR_PROFILE = f"share/{PACKAGE}/apparmor/{PACKAGE}"
 
-INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, APPARMOR_PROFILE, *ICONS}
+# The shell's message catalogues, one for each language that po/LINGUAS lists.
+LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).resolve().parents[2] / "po" / "LINGUAS")
+             .read_text(encoding="utf-8").splitlines() if line.strip() and not line.startswith("#")]
+CATALOGUES = {f"share/locale/{language}/LC_MESSAGES/{PACKAGE}.mo": language
+              for language in LANGUAGES}
+
+INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, APPARMOR_PROFILE, *ICONS, *CATALOGUES}
 # The files in which the package's dependencies are looked up.
 LINKED = {EXECUTABLE, PAGE_BRIDGE}
 

@@ -5,9 +5,11 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from packaging_support import (APP_ID, APPARMOR_PROFILE, BUILD_DIR, ENTRY, EXECUTABLE, ICONS, INSTALLED, METAINFO,
-                               VERSION, check_apparmor_profile, files_below, png_size, read_entry, run,
-                               validate_desktop_files)
+from packaging_support import (APP_ID, APPARMOR_PROFILE, BUILD_DIR, CATALOGUES, ENTRY, EXECUTABLE, ICONS, INSTALLED,
+                               LANGUAGES, METAINFO, VERSION, check_apparmor_profile, files_below, png_size, read_entry,
+                               run, validate_desktop_files)
+
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 
 def install(prefix, destdir):
@@ -44,6 +46,28 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertTrue(entry["GenericName"] and entry["Comment"])
         # The scheme handler is the entry that the shell writes at run time.
         self.assertNotIn("MimeType", entry)
+
+    def test_entry_and_description_carry_every_translation(self):
+        entry = read_entry(self.root / ENTRY)
+        self.assertEqual(entry["Name[de]"], "QuillStone")
+        self.assertEqual(entry["GenericName[de]"], "Kalender")
+        component = ElementTree.parse(self.root / METAINFO).getroot()
+        for language in LANGUAGES:
+            with self.subTest(language):
+                for key in ("Name", "GenericName", "Comment", "Keywords"):
+                    self.assertTrue(entry.get(f"{key}[{language}]"), f"{key}[{language}]")
+                for element in ("summary", "description/p", "description/ul/li"):
+                    self.assertIn(language, {e.get(XML_LANG) for e in component.findall(element)}, element)
+
+    def test_catalogues_are_valid_and_translate_the_shell(self):
+        for path, language in CATALOGUES.items():
+            with self.subTest(language):
+                # Read back as text: the catalogue holds the error page's button.
+                text = run("msgunfmt", self.root / path)
+                self.assertIn('msgid "Try again"', text)
+                self.assertRegex(text, r'Language: ' + language)
+        german = run("msgunfmt", self.root / next(p for p, l in CATALOGUES.items() if l == "de"))
+        self.assertIn('msgstr "Erneut versuchen"', german)
 
     def test_apparmor_profile_names_the_installed_executable(self):
         check_apparmor_profile(self, self.root / APPARMOR_PROFILE, "/usr/bin/quillstone-desktop")
