@@ -81,18 +81,19 @@ class PageFlagTest(MainWindowCase):
 
 
 class StartupFailureTest(MainWindowCase):
-    def test_data_folder_that_cannot_be_created_ends_with_101(self):
+    def test_data_folder_that_cannot_be_created_keeps_website_data_in_memory(self):
         environment = self.new_environment()
         blocker = environment.path("not-a-folder")
         with open(blocker, "w") as handle:
             handle.write("a regular file where a folder should be\n")
         shell = self.start_shell(environment, log="debug",
                                  extra_env={"XDG_DATA_HOME": os.path.join(blocker, "data")})
-        self.assertEqual(shell.wait(), 101, shell.describe())
-        self.assertIn("Failed to setup app: ", shell.error_output())
-        # Start-up stopped before the notification stream.
-        self.assertEqual(self.control.stream_connections()["connections"], [])
-        self.assertFalse(any("notification stream" in line for line in shell.output()))
+        # The calendar still shows, signed out, and the log says why.
+        shell.wait_for_log(r" WARN " + TARGET + r": website data folder unusable, keeping website data in memory "
+                           r"for this run path=" + re.escape(os.path.join(blocker, "data")))
+        shell.wait_for_window()
+        self.wait_for_flag("calendar")
+        self.close_and_expect_status_0(shell)
 
     def test_no_display_ends_with_101(self):
         shell = self.start_shell(display=False)
