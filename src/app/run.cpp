@@ -4,9 +4,9 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "os/translations.h"
 #include "platform/app.h"
 #include "runtime/fatal.h"
-#include "os/translations.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "services/opener.h"

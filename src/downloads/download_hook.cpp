@@ -40,8 +40,9 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
     if (event.destination.empty()) {
       log::warn("download failed", {{"url", log::address_without_query(event.url)}, {"error", event.error}});
     } else {
-      log::warn("download failed",
-                {{"url", log::address_without_query(event.url)}, {"path", text::path_text(event.destination)}, {"error", event.error}});
+      log::warn("download failed", {{"url", log::address_without_query(event.url)},
+                                    {"path", text::path_text(event.destination)},
+                                    {"error", event.error}});
     }
     return true;
   }

@@ -12,10 +12,11 @@ namespace quillstone::platform {
 // Pages see these tags in navigator.languages and the service in
 // Accept-Language, so the calendar comes in the user's language.
 void prefer_user_languages(WebKitWebContext* context) {
-  std::vector<std::string> tags = os::preferred_language_tags([](const char* name) -> std::optional<std::string> {
-    const gchar* value = g_getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  });
+  std::vector<std::string> tags =
+      os::preferred_language_tags([](const char* name) -> std::optional<std::string> {
+        const gchar* value = g_getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+      });
   std::vector<const gchar*> list;
   list.reserve(tags.size() + 1);
   for (const auto& tag : tags) {
