@@ -34,7 +34,7 @@ void show_in_file_manager(const std::filesystem::path& path) {
     return;
   }
   platform::private_session_bus_async(
-      [uri = std::string(uri.get())](platform::GObjectPtr<GDBusConnection> bus) {
+      [uri = std::string(uri.get())](const platform::GObjectPtr<GDBusConnection>& bus) {
         if (!bus) {
           return;
         }

@@ -21,11 +21,11 @@ class App;
 
 // What a window feature is given when it is attached to a new window.
 struct WindowParts {
-  GtkWidget* window;
+  GtkWidget* window = nullptr;
   // The window's column: the web view is packed at its end, and a feature may
   // put a bar of its own above it.
-  GtkBox* content;
-  WebKitWebView* view;
+  GtkBox* content = nullptr;
+  WebKitWebView* view = nullptr;
   AppHandle app;
 };
 
