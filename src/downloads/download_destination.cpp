@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "downloads/name_length.h"
+#include "text/numbered_name.h"
 #include "text/path_text.h"
 
 namespace quillstone::downloads {
@@ -58,14 +59,9 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
   if (is_free(candidate, reserved)) {
     return candidate;
   }
-  for (unsigned long long n = 1;; ++n) {
-    std::string suffix = " (" + std::to_string(n) + ")";
-    suffix += extension;
-    candidate = folder / fit_name(stem, suffix, NAME_BYTES);
-    if (is_free(candidate, reserved)) {
-      return candidate;
-    }
-  }
+  return text::first_free_numbered(
+      folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); },
+      [](std::string_view base, std::string_view suffix) { return fit_name(base, suffix, NAME_BYTES); });
 }
 
 }  // namespace quillstone::downloads
