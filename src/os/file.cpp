@@ -63,9 +63,16 @@ Result<void> write_file(const std::filesystem::path& path, std::string_view text
   if (!file) {
     return make_error(os_error_text(errno));
   }
+  if (Result<void> done = write_all(file.get(), text); !done) {
+    return done;
+  }
+  return file.close();
+}
+
+Result<void> write_all(int fd, std::string_view text) {
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t n = ::write(file.get(), text.data() + written, text.size() - written);
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -74,7 +81,7 @@ Result<void> write_file(const std::filesystem::path& path, std::string_view text
     }
     written += static_cast<std::size_t>(n);
   }
-  return file.close();
+  return {};
 }
 
 }  // namespace quillstone::os

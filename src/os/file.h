@@ -34,4 +34,7 @@ class FileDescriptor {
 // Creates the file (0666 less the umask) or empties it, then writes `text`.
 [[nodiscard]] Result<void> write_file(const std::filesystem::path& path, std::string_view text);
 
+// Writes all of `text` to `fd`, through short writes and interruptions.
+[[nodiscard]] Result<void> write_all(int fd, std::string_view text);
+
 }  // namespace quillstone::os

@@ -19,21 +19,6 @@ namespace {
 
 std::string too_large(std::size_t max_bytes) { return "larger than " + std::to_string(max_bytes) + " bytes"; }
 
-Result<void> write_all(int fd, std::string_view text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      return make_error(os_error_text(errno));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 }  // namespace
 
 Result<std::optional<std::string>> read_state_file(const std::filesystem::path& path, std::size_t max_bytes) {

@@ -17,12 +17,7 @@ void prefer_user_languages(WebKitWebContext* context) {
         const gchar* value = g_getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
       });
-  std::vector<const gchar*> list;
-  list.reserve(tags.size() + 1);
-  for (const auto& tag : tags) {
-    list.push_back(tag.c_str());
-  }
-  list.push_back(nullptr);
+  std::vector<const gchar*> list = null_terminated(tags);
   webkit_web_context_set_preferred_languages(context, list.data());
 }
 

@@ -24,12 +24,7 @@ void check_spelling(WebKitWebContext* context) {
     names.emplace_back(*name);
   }
   std::vector<std::string> languages = spelling_languages(names, has_hunspell_dictionary);
-  std::vector<const gchar*> list;
-  list.reserve(languages.size() + 1);
-  for (const auto& language : languages) {
-    list.push_back(language.c_str());
-  }
-  list.push_back(nullptr);
+  std::vector<const gchar*> list = null_terminated(languages);
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
   webkit_web_context_set_spell_checking_languages(context, list.data());
 }

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gobject_ptr.h"
 #include "platform/sandbox_policy.h"
@@ -13,6 +14,18 @@ class AppCore;
 
 // The pieces of the shared web context, each set once before its first web
 // process starts.
+
+// The strings as the engine takes a list: pointers into `strings`, ending
+// with null. Valid while `strings` is.
+[[nodiscard]] inline std::vector<const gchar*> null_terminated(const std::vector<std::string>& strings) {
+  std::vector<const gchar*> list;
+  list.reserve(strings.size() + 1);
+  for (const auto& text : strings) {
+    list.push_back(text.c_str());
+  }
+  list.push_back(nullptr);
+  return list;
+}
 
 // Serves the configuration's and the windows' local assets under LOCAL_SCHEME.
 void serve_local_assets(AppCore& core, WebKitWebContext* context);
