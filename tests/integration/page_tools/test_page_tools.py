@@ -152,10 +152,14 @@ class UploadTest(ShellTestCase):
         x11.run("xdotool", "windowfocus", "--sync", str(dialog))
         time.sleep(1)
         page.key("ctrl+l")
-        x11.run("xdotool", "type", "--delay", "20", typed)
-        # Enter takes the typed path once the chooser has caught up with it.
+        # A slow chooser (a sanitizer build) can drop a key typed while its
+        # location entry is still appearing: each try types the whole path
+        # over whatever the entry holds, and Enter takes it.
         deadline = time.monotonic() + 60
         while x11.window_exists(dialog) and time.monotonic() < deadline:
+            time.sleep(1)
+            page.key("ctrl+a")
+            x11.run("xdotool", "type", "--delay", "20", typed)
             time.sleep(1)
             page.key("Return")
         _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: files chosen for upload count=(\d+)$")
