@@ -15,18 +15,6 @@ class AppCore;
 // The pieces of the shared web context, each set once before its first web
 // process starts.
 
-// The strings as the engine takes a list: pointers into `strings`, ending
-// with null. Valid while `strings` is.
-[[nodiscard]] inline std::vector<const gchar*> null_terminated(const std::vector<std::string>& strings) {
-  std::vector<const gchar*> list;
-  list.reserve(strings.size() + 1);
-  for (const auto& text : strings) {
-    list.push_back(text.c_str());
-  }
-  list.push_back(nullptr);
-  return list;
-}
-
 // Serves the configuration's and the windows' local assets under LOCAL_SCHEME.
 void serve_local_assets(AppCore& core, WebKitWebContext* context);
 
@@ -47,5 +35,17 @@ void check_spelling(WebKitWebContext* context);
 
 // The user's languages, as the web view asks pages and the service for them.
 void prefer_user_languages(WebKitWebContext* context);
+
+// The strings as the engine takes a list: pointers into `strings`, ending
+// with null. Valid while `strings` is.
+[[nodiscard]] inline std::vector<const gchar*> null_terminated(const std::vector<std::string>& strings) {
+  std::vector<const gchar*> list;
+  list.reserve(strings.size() + 1);
+  for (const auto& text : strings) {
+    list.push_back(text.c_str());
+  }
+  list.push_back(nullptr);
+  return list;
+}
 
 }  // namespace quillstone::platform
