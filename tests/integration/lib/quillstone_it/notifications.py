@@ -37,7 +37,8 @@ class NotificationDaemon:
         if not os.path.exists(self.record_path):
             return []
         with open(self.record_path, encoding="utf-8") as handle:
-            entries = [json.loads(line) for line in handle if line.strip()]
+            # The daemon may be writing its last line: only whole lines count.
+            entries = [json.loads(line) for line in handle if line.endswith("\n") and line.strip()]
         return [e for e in entries if method is None or e["method"] == method]
 
     def wait_for_notifications(self, count=1, timeout=60):
