@@ -1,9 +1,12 @@
 // Parses arbitrary bytes as a URL, optionally against a base ("input\xFFbase"),
 // and edits the result with the rest of the bytes. Every URL reached this way
 // must pass validate() and serialise to an href that parses back to itself.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "url/url.h"
@@ -12,13 +15,32 @@ namespace {
 
 using quillstone::url::Url;
 
+// The one href the URL standard itself does not parse back to itself: a
+// special URL switched to "file" by set_protocol keeps a first path segment
+// "C|", which parsing as a file URL then writes "C:". Reparsing the result
+// must still be a fixed point.
+bool is_drive_letter_quirk(const Url& url, const Url& again) {
+  std::string_view path = url.path_view();
+  bool drive_letter = path.size() >= 3 && path[0] == '/' &&
+                      std::isalpha(static_cast<unsigned char>(path[1])) && path[2] == '|' &&
+                      (path.size() == 3 || path[3] == '/');
+  if (url.scheme_view() != "file" || !drive_letter) {
+    return false;
+  }
+  std::string fixed(url.href_view());
+  fixed[url.href_view().size() - path.size() + 2] = ':';
+  std::optional<Url> third = Url::parse(again.href_view());
+  return again.href_view() == fixed && third && third->href_view() == fixed;
+}
+
 void check_fixed_point(const Url& url) {
   // The offsets must fit the href before any view is read.
   if (!url.validate()) {
     std::abort();
   }
   std::optional<Url> again = Url::parse(url.href_view());
-  if (!again || again->href_view() != url.href_view() || !again->validate()) {
+  if (!again || !again->validate() ||
+      (again->href_view() != url.href_view() && !is_drive_letter_quirk(url, *again))) {
     std::abort();
   }
   // Exercise every getter; their results must stay inside the href.
