@@ -28,7 +28,7 @@ bool is_drive_letter_quirk(const Url& url, const Url& again) {
     return false;
   }
   std::string fixed(url.href_view());
-  fixed[url.href_view().size() - path.size() + 2] = ':';
+  fixed[static_cast<std::size_t>(path.data() - url.href_view().data()) + 2] = ':';
   std::optional<Url> third = Url::parse(again.href_view());
   return again.href_view() == fixed && third && third->href_view() == fixed;
 }

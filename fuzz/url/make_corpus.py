@@ -40,7 +40,7 @@ def main():
     count = min(MAX_PARSE_SEEDS, len(parse_seeds))
     picked = [parse_seeds[i * len(parse_seeds) // count] for i in range(count)]
     # Inputs the fuzzer once found, kept so that every run tries them again.
-    picked += [b"http://../C|\n/\xfffile://hostfAile"]
+    picked += [b"http://../C|\n/\xfffile://hostfAile", b"http://../C|\n/?\xfffile://hostfAile"]
     write("fuzz_url_parse", sorted(set(picked)))
 
     queries = {utf8(c["search"][1:]) for c in cases if c.get("search")}
