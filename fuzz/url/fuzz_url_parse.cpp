@@ -1,7 +1,6 @@
 // Parses arbitrary bytes as a URL, optionally against a base ("input\xFFbase"),
 // and edits the result with the rest of the bytes. Every URL reached this way
 // must pass validate() and serialise to an href that parses back to itself.
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "url/code_points.h"
 #include "url/url.h"
 
 namespace {
@@ -20,11 +20,10 @@ using quillstone::url::Url;
 // "C|", which parsing as a file URL then writes "C:". Reparsing the result
 // must still be a fixed point.
 bool is_drive_letter_quirk(const Url& url, const Url& again) {
+  // A file URL's path always starts with '/'.
   std::string_view path = url.path_view();
-  bool drive_letter = path.size() >= 3 && path[0] == '/' &&
-                      std::isalpha(static_cast<unsigned char>(path[1])) && path[2] == '|' &&
-                      (path.size() == 3 || path[3] == '/');
-  if (url.scheme_view() != "file" || !drive_letter) {
+  if (url.scheme_view() != "file" || path.size() < 3 || !quillstone::url::is_ascii_alpha(path[1]) ||
+      path[2] != '|' || (path.size() > 3 && path[3] != '/')) {
     return false;
   }
   std::string fixed(url.href_view());
