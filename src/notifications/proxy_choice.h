@@ -13,7 +13,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 
 // The variables that the HTTP library reads for the proxy of an https URL,
 // in its order: the lower-case name first.
-inline constexpr const char* HTTPS_PROXY_VARIABLES[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+inline constexpr const char* HTTPS_PROXY_VARIABLES[] = {"https_proxy", "HTTPS_PROXY", "all_proxy",
+                                                        "ALL_PROXY"};
 inline constexpr const char* NO_PROXY_VARIABLES[] = {"no_proxy", "NO_PROXY"};
 
 // True when any proxy variable is set (not empty): then the environment

@@ -11,7 +11,8 @@ StreamWakeSources::StreamWakeSources(StreamWakeups& wakeups)
 
 StreamWakeSources::~StreamWakeSources() { g_signal_handler_disconnect(monitor_, network_handler_); }
 
-void StreamWakeSources::on_network_changed(GNetworkMonitor* /*monitor*/, gboolean /*available*/, gpointer data) {
+void StreamWakeSources::on_network_changed(GNetworkMonitor* /*monitor*/, gboolean /*available*/,
+                                           gpointer data) {
   static_cast<StreamWakeSources*>(data)->wakeups_.wake(WakeCause::NetworkChanged);
 }
 

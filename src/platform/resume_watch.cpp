@@ -22,7 +22,8 @@ void ResumeWatch::on_bus(GObject* /*source*/, GAsyncResult* result, gpointer dat
   if (!bus) {
     // Cancelled means the watch is gone: `data` must not be touched.
     if (!g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-      log::debug("system bus not reachable: resume from sleep not watched", {{"error", error.get()->message}});
+      log::debug("system bus not reachable: resume from sleep not watched",
+                 {{"error", error.get()->message}});
     }
     return;
   }

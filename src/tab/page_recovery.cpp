@@ -144,8 +144,9 @@ gboolean PageRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* ur
                                   {"domain", g_quark_to_string(error->domain)},
                                   {"code", std::to_string(error->code)},
                                   {"shown_as", failure_name(failure)}});
-  const bool cancelled = (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  const bool cancelled =
+      (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (cancelled && !self.load_committed_) {
     // A load that the user's next navigation cancelled is followed by that
     // one; a load cancelled by nobody (a network change under the engine)
