@@ -12,12 +12,9 @@ GATEWAY = "10.213.7.2"
 
 
 def in_private_network():
-    """True when this process's network namespace is not the first process's
-    (or that one cannot be read, as from inside a namespace of its own)."""
-    try:
-        return os.readlink("/proc/self/ns/net") != os.readlink("/proc/1/ns/net")
-    except OSError:
-        return False
+    """True inside run-headless --private-network, whose network namespace
+    is the run's own: only there may a test change links and routes."""
+    return os.environ.get("QUILLSTONE_IT_PRIVATE_NETWORK") == os.readlink("/proc/self/ns/net")
 
 
 def ip(*arguments, check=True):
