@@ -41,9 +41,12 @@ class WakeCase(NotificationCase):
         self.system_bus = SystemBus().start()
         self.addCleanup(self.system_bus.stop)
 
-    def start_signed_in(self, daemon=False, user="alice", extra_env=None, wrapper=()):
+    def start_signed_in(self, daemon=False, user="alice", extra_env=None, wrapper=(), settings_home=None):
         """As NotificationCase's, on the private system bus and without a daemon."""
         environment = self.new_environment()
+        if settings_home is not None:
+            shutil.copytree(os.path.join(settings_home, "glib-2.0"),
+                            os.path.join(environment.config_home, "glib-2.0"))
         self.environment = environment
         extra = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address, **(extra_env or {})}
         shell = self.start_shell(environment, log="debug", extra_env=extra, wrapper=list(wrapper))
@@ -224,12 +227,14 @@ class DesktopProxyTest(WakeCase):
         self.assertTrue(self.through(other, stream))
         self.assertFalse(self.through(self.proxy, stream))
 
-    def test_a_failing_proxy_is_named_in_the_log(self):
+    def test_a_failing_proxy_is_named_in_the_log_without_its_credentials(self):
         closed = ConnectProxy()
         port = closed.port
         closed.stop()  # nothing listens there any more
-        shell, _ = self.start_with_settings("manual", port)
+        # The page goes direct (the desktop says so); the stream takes the variable's proxy.
+        shell, _ = self.start_with_settings("none", HTTPS_PROXY=f"http://someone:hunter2@127.0.0.1:{port}")
         shell.wait_for_log(CONNECT_FAILED + rf".*\(proxy http://127\.0\.0\.1:{port}\)$")
+        self.assertNotIn("hunter2", "\n".join(shell.output()))
 
     def test_no_proxy_mode_goes_direct(self):
         shell, token = self.start_with_settings("none")
@@ -262,8 +267,16 @@ class CompanyAuthorityTest(WakeCase):
         self.addCleanup(proxy.stop)
         wrapper = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
                    'mount --bind "$0" ' + SYSTEM_STORE + ' && exec "$@"', store]
-        shell, token = self.start_signed_in(extra_env={"HTTPS_PROXY": f"http://127.0.0.1:{proxy.port}"},
-                                            wrapper=wrapper)
+        # The stream takes the variable's proxy; the page goes direct (the
+        # desktop's settings say so), so that only the stream meets the proxy.
+        settings = os.path.join(self.folder, "config", "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w", encoding="utf-8") as handle:
+            handle.write("[system/proxy]\nmode='none'\n")
+        shell, token = self.start_signed_in(
+            extra_env={"HTTPS_PROXY": f"http://127.0.0.1:{proxy.port}", "GSETTINGS_BACKEND": "keyfile",
+                       "XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_KEYFILE_DIR": None},
+            wrapper=wrapper, settings_home=os.path.join(self.folder, "config"))
         return shell, token, proxy
 
     def test_a_company_authority_in_the_system_store_is_trusted(self):
