@@ -4,6 +4,7 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "os/locale_languages.h"
 #include "os/translations.h"
 #include "platform/app.h"
 #include "runtime/fatal.h"
@@ -14,6 +15,7 @@
 namespace quillstone::app {
 
 void run() {
+  os::bound_language_variable();
   os::use_translations(os::translations_directory());
   platform::AppBuilder builder;
   builder.install(std::make_unique<services::Opener>());
