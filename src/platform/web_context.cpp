@@ -29,7 +29,6 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   serve_local_assets(core, context);
   core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
-  check_spelling(context);
   prefer_user_languages(context);
   return context;
 }

@@ -34,8 +34,12 @@ SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDeci
 // folder cannot be made or written.
 [[nodiscard]] GObjectPtr<WebKitWebsiteDataManager> website_data_manager(const std::string& identifier);
 
-// Spell checking in the languages of the user's locale.
+// Spell checking in the languages of the user's locale; once.
 void check_spelling(WebKitWebContext* context);
+// Spell checking from the first time a text field of a page of `content`
+// takes focus: until then no dictionary is loaded.
+[[nodiscard]] ScopedSignal check_spelling_from_the_first_field(WebKitWebContext* context,
+                                                               WebKitUserContentManager* content);
 
 // The user's languages, as the web view asks pages and the service for them.
 void prefer_user_languages(WebKitWebContext* context);

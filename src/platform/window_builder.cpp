@@ -169,6 +169,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   connect_policy_hooks(*state);
   state->signals.push_back(trust_extra_roots(view));
   state->signals.push_back(verify_web_content_sandbox(core, view));
+  state->signals.push_back(check_spelling_from_the_first_field(context.value(), content.get()));
   attach_page_bridge(core, view, state->signals);
   const WindowParts parts{window, GTK_BOX(column), view, app.handle()};
   for (const Attach& attach : options.attachments) {
