@@ -8,6 +8,7 @@
 #include "config/shell_config.h"
 #include "logging/log.h"
 #include "platform/local_assets.h"
+#include "tab/window_actions.h"
 #include "tab/window_colours.h"
 
 namespace quillstone::tab {
@@ -97,7 +98,10 @@ PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pa
       content_security_policy_(std::move(content_security_policy)),
       clock_(clock),
       retry_(clock),
-      crashes_(clock) {
+      crashes_(clock),
+      actions_(window) {
+  actions_.add(action::RELOAD, [this] { reload(false); });
+  actions_.add(action::RELOAD_BYPASS_CACHE, [this] { reload(true); });
   signals_.emplace_back(view, g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this));
   signals_.emplace_back(view, g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this));
   signals_.emplace_back(
