@@ -66,8 +66,9 @@ void reload_through_the_window(WebKitWebView* view, WebKitContextMenu* menu, Web
   }
   gint position = g_list_index(webkit_context_menu_get_items(menu), item);
   // TRANSLATORS: the page's context menu; the underscore marks the key that chooses it.
-  webkit_context_menu_insert(
-      menu, webkit_context_menu_item_new_from_gaction(reload, os::translate("_Reload"), nullptr), position);
+  const char* label = os::translate("_Reload");
+  webkit_context_menu_insert(menu, webkit_context_menu_item_new_from_gaction(reload, label, nullptr),
+                             position);
   webkit_context_menu_remove(menu, item);
 }
 

@@ -123,6 +123,7 @@ PageRecovery::~PageRecovery() {
 }
 
 void PageRecovery::reload(bool bypass_cache) {
+  log::debug("page reloaded", {{"bypass_cache", bypass_cache ? "yes" : "no"}});
   if (showing_error_page_ && !failed_address_.empty()) {
     webkit_web_view_load_uri(view_, failed_address_.c_str());
   } else if (bypass_cache) {
