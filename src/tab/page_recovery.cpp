@@ -8,6 +8,7 @@
 #include "config/shell_config.h"
 #include "logging/log.h"
 #include "platform/local_assets.h"
+#include "tab/window_actions.h"
 #include "tab/window_colours.h"
 
 namespace quillstone::tab {
@@ -101,7 +102,10 @@ PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pa
       clock_(clock),
       retry_(clock),
       crashes_(clock),
-      resume_([this] { follow(retry_.system_resumed()); }) {
+      resume_([this] { follow(retry_.system_resumed()); }),
+      actions_(window) {
+  actions_.add(action::RELOAD, [this] { reload(false); });
+  actions_.add(action::RELOAD_BYPASS_CACHE, [this] { reload(true); });
   signals_.emplace_back(view, g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this));
   signals_.emplace_back(view, g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this));
   signals_.emplace_back(
@@ -126,6 +130,7 @@ PageRecovery::~PageRecovery() {
 }
 
 void PageRecovery::reload(bool bypass_cache) {
+  log::debug("page reloaded", {{"bypass_cache", bypass_cache ? "yes" : "no"}});
   if (showing_error_page_ && !failed_address_.empty()) {
     webkit_web_view_load_uri(view_, failed_address_.c_str());
   } else if (bypass_cache) {

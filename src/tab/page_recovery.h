@@ -17,13 +17,16 @@
 #include "tab/load_failure.h"
 #include "tab/page_recovery_options.h"
 #include "tab/retry_controller.h"
+#include "tab/window_action_set.h"
 
 namespace quillstone::tab {
 
 // Keeps a window's page from stranding its user: shows an error page in
 // place of a top-frame load that failed, tries the address again on the
 // retry controller's schedule, and reloads after the web process stopped.
-// Main thread; lives as long as the window's state.
+// It carries out the window's reload actions, so a reload on an error page
+// tries the address that failed. Main thread; lives as long as the window's
+// state.
 class PageRecovery : public platform::WindowAttachment {
  public:
   PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages, std::string content_security_policy,
@@ -32,10 +35,10 @@ class PageRecovery : public platform::WindowAttachment {
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
 
+ private:
   // Reloads the page; on an error page, loads the address that failed.
   void reload(bool bypass_cache);
 
- private:
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
                                  gpointer data);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
@@ -71,6 +74,7 @@ class PageRecovery : public platform::WindowAttachment {
   guint cancel_check_ = 0;
   platform::ResumeWatch resume_;
   std::vector<platform::ScopedSignal> signals_;
+  WindowActionSet actions_;
 };
 
 // Recovery for a new window, showing `pages`; their style is served with the
