@@ -4,6 +4,7 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "os/locale_languages.h"
 #include "os/translations.h"
 #include "platform/app.h"
 #include "platform/web_content_sandbox.h"
@@ -15,6 +16,7 @@
 namespace quillstone::app {
 
 void run() {
+  os::bound_language_variable();
   // First, before any other thread: the probe runs while the rest starts.
   auto sandbox = platform::PendingSandboxDecision::start();
   os::use_translations(os::translations_directory());
