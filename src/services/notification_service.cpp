@@ -39,7 +39,7 @@ platform::PageCommand make_notify_command(
       return arguments.error();
     }
     if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
-      log::warn("could not show notification", {{"error", shown.error().display()}});
+      log::page_warn("could not show notification", {{"error", shown.error().display()}});
       return shown.error();
     }
     return std::string("null");

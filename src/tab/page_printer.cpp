@@ -54,7 +54,7 @@ gboolean PagePrinter::on_print(WebKitWebView*, WebKitPrintOperation* operation, 
 }
 
 void PagePrinter::on_failed(WebKitPrintOperation*, GError* error, gpointer) {
-  log::warn("printing failed", {{"error", error ? error->message : "unknown"}});
+  log::page_warn("printing failed", {{"error", error ? error->message : "unknown"}});
 }
 
 void PagePrinter::run(platform::GObjectPtr<WebKitPrintOperation> operation, PrintRequester requester) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gobject_ptr.h"
+#include "platform/resume_watch.h"
 #include "platform/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/crash_guard.h"
@@ -46,6 +47,7 @@ class PageRecovery : public platform::WindowAttachment {
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer data);
   static gboolean on_window_event(GtkWidget* widget, GdkEvent* event, gpointer data);
   static gboolean on_timer(gpointer data);
+  static gboolean on_cancel_check(gpointer data);
 
   void show_error_page(LoadFailure failure, const std::string& address);
   void follow(RetryStep step);
@@ -63,6 +65,14 @@ class PageRecovery : public platform::WindowAttachment {
   std::string last_address_;
   bool showing_error_page_ = false;
   guint timer_ = 0;
+  // Loads started so far, and the check that follows a cancelled load: one
+  // that no new load replaced was not the user's doing.
+  unsigned loads_started_ = 0;
+  bool load_committed_ = false;  // the load under way has shown something
+  unsigned loads_at_cancel_ = 0;
+  std::string cancelled_address_;
+  guint cancel_check_ = 0;
+  platform::ResumeWatch resume_;
   std::vector<platform::ScopedSignal> signals_;
   WindowActionSet actions_;
 };
