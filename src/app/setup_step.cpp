@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/renderer_defaults.h"
 #include "runtime/fatal.h"
+#include "runtime/runtime.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
 #include "signin/deep_link_subscription.h"
@@ -27,9 +28,14 @@ Result<void> setup_step(platform::App& app) {
   (void)app.handle().service<services::NotificationService>();
   notifications::spawn_notification_stream(app.handle());
 
-  if (auto registered = app.handle().service<services::DeepLinkService>().register_schemes(); !registered) {
-    log::warn("could not register the quillstone:// scheme", {{"error", registered.error().display()}});
-  }
+  // Writing the handler entry and running the desktop's programs that read
+  // it takes a while: done off the main thread, so that the first page is not
+  // kept waiting for the loop.
+  runtime::spawn_blocking_detached([handle = app.handle()] {
+    if (auto registered = handle.service<services::DeepLinkService>().register_schemes(); !registered) {
+      log::warn("could not register the quillstone:// scheme", {{"error", registered.error().display()}});
+    }
+  });
   signin::subscribe_deep_links(app.handle());
   return {};
 }

@@ -134,7 +134,8 @@ void App::run() {
     std::fflush(stdout);
     _exit(0);
   }
-  core_->colour_scheme_bus = follow_desktop_colour_scheme();
+  follow_desktop_colour_scheme(
+      [core = core_](GObjectPtr<GDBusConnection> bus) { core->colour_scheme_bus = std::move(bus); });
 
   // The set-up step runs once, as the loop's first work.
   g_idle_add_full(G_PRIORITY_HIGH, run_setup,

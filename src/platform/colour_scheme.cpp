@@ -64,11 +64,14 @@ GVariant* colour_scheme_of_setting_changed(GVariant* parameters) {
   return nullptr;
 }
 
-GObjectPtr<GDBusConnection> follow_desktop_colour_scheme() {
-  GObjectPtr<GDBusConnection> connection = private_session_bus();
+namespace {
+
+void follow_on(GObjectPtr<GDBusConnection> connection,
+               const std::function<void(GObjectPtr<GDBusConnection>)>& keep) {
   GDBusConnection* bus = connection.get();
   if (!bus) {
-    return {};
+    keep({});
+    return;
   }
   g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                          "org.freedesktop.portal.Settings", "ReadOne",
@@ -79,7 +82,15 @@ GObjectPtr<GDBusConnection> follow_desktop_colour_scheme() {
                                      "SettingChanged", "/org/freedesktop/portal/desktop", nullptr,
                                      G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr, nullptr);
   // The subscription lives as long as the connection, which the caller keeps.
-  return connection;
+  keep(std::move(connection));
+}
+
+}  // namespace
+
+void follow_desktop_colour_scheme(std::function<void(GObjectPtr<GDBusConnection>)> keep) {
+  private_session_bus_async([keep = std::move(keep)](GObjectPtr<GDBusConnection> connection) {
+    follow_on(std::move(connection), keep);
+  });
 }
 
 }  // namespace quillstone::platform

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/gobject_ptr.h"
@@ -18,9 +19,11 @@ namespace quillstone::platform {
 [[nodiscard]] GVariant* colour_scheme_of_setting_changed(GVariant* parameters);
 
 // Follows the desktop's light or dark preference when the desktop portal
-// answers; keeps the toolkit's default otherwise. Main thread. The
-// subscription uses a connection of its own, returned for the caller to keep;
-// it never ends the process when the bus goes away.
-[[nodiscard]] GObjectPtr<GDBusConnection> follow_desktop_colour_scheme();
+// answers; keeps the toolkit's default otherwise. Main thread; it connects
+// without blocking, so the first page does not wait for the bus. The
+// subscription uses a connection of its own, handed to `keep` (on the main
+// thread, null without a session bus) for the caller to keep; it never ends
+// the process when the bus goes away.
+void follow_desktop_colour_scheme(std::function<void(GObjectPtr<GDBusConnection>)> keep);
 
 }  // namespace quillstone::platform

@@ -103,7 +103,8 @@ gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer) {
 
 KeyPress key_press_of(const GdkEventKey& event) {
   KeyPress press{event.keyval, event.group, modifiers_of(event.state), {}};
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
+  GdkDisplay* display = event.window ? gdk_window_get_display(event.window) : gdk_display_get_default();
+  GdkKeymap* keymap = gdk_keymap_get_for_display(display);
   GdkKeymapKey* keys = nullptr;
   guint* keyvals = nullptr;
   gint count = 0;
