@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "config/service_origin.h"
+#include "config/version.h"
 
 namespace quillstone::config {
 
 namespace {
 
-constexpr std::array<std::uint8_t, std::size_t{32} * 32 * 4> WINDOW_ICON_RGBA = {
+// 32 by 32 pixels of four bytes.
+constexpr std::size_t WINDOW_ICON_BYTES = std::size_t{32} * 32 * 4;
+constexpr std::array<std::uint8_t, WINDOW_ICON_BYTES> WINDOW_ICON_RGBA = {
 #include "config/window_icon_rgba.inc"
 };
 
@@ -25,7 +28,7 @@ std::string local_index_page() {
 }  // namespace
 
 Result<ShellConfig> build_shell_config() {
-  auto version = parse_semver("0.1.126");
+  auto version = parse_semver(VERSION);
   if (!version) {
     return version.error();
   }

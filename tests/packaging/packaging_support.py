@@ -9,10 +9,14 @@ import subprocess
 import tempfile
 
 BUILD_DIR = pathlib.Path(os.environ.get("QUILLSTONE_BUILD_DIR", "build/test")).resolve()
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 
 APP_ID = "app.quillstone.desktop"
 PACKAGE = "quillstone-desktop"
-VERSION = "0.1.126"
+# The one place the version is written: the project's declaration. The
+# package, the description's release and the shell's constant must follow it.
+VERSION = re.search(r"^project\(quillstone-desktop VERSION (\S+) ",
+                    (SOURCE_DIR / "CMakeLists.txt").read_text(encoding="utf-8"), re.M).group(1)
 
 # Paths below the install prefix, and the pixel size of each icon.
 ENTRY = f"share/applications/{APP_ID}.desktop"
@@ -37,7 +41,7 @@ PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/l
 APPARMOR_PROFILE = f"share/{PACKAGE}/apparmor/{PACKAGE}"
 
 # The shell's message catalogues, one for each language that po/LINGUAS lists.
-LANGUAGES = [line.strip() for line in (pathlib.Path(__file__).resolve().parents[2] / "po" / "LINGUAS")
+LANGUAGES = [line.strip() for line in (SOURCE_DIR / "po" / "LINGUAS")
              .read_text(encoding="utf-8").splitlines() if line.strip() and not line.startswith("#")]
 CATALOGUES = {f"share/locale/{language}/LC_MESSAGES/{PACKAGE}.mo": language
               for language in LANGUAGES}

@@ -86,6 +86,10 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertTrue(component.findtext("screenshots/screenshot/image").startswith("https://"))
         self.assertIsNotNone(component.find("description/p"))
 
+    def test_shell_carries_the_projects_version(self):
+        header = (BUILD_DIR / "src" / "config" / "generated" / "config" / "version.h").read_text(encoding="utf-8")
+        self.assertIn(f'VERSION = "{VERSION}";', header)
+
     def test_prefix_that_needs_quoting_gives_a_valid_exec(self):
         # Blanks and reserved characters in the install path must not change
         # what the desktop runs.

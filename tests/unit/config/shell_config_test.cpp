@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "config/service_origin.h"
+#include "config/version.h"
 
 namespace quillstone::config {
 namespace {
 
 TEST(SemVer, ParsesReleasesAndRejectsMalformedText) {
-  auto version = parse_semver("0.1.126");
+  auto version = parse_semver("0.1.7");
   ASSERT_TRUE(version.ok());
-  EXPECT_EQ(version.value(), (SemVer{0, 1, 126, "", ""}));
+  EXPECT_EQ(version.value(), (SemVer{0, 1, 7, "", ""}));
 
   auto full = parse_semver("1.2.3-rc.1+build.7");
   ASSERT_TRUE(full.ok());
@@ -29,7 +30,8 @@ TEST(ShellConfig, HoldsTheShellsIdentityAndPolicy) {
   EXPECT_EQ(config.identifier, "app.quillstone.desktop");
   EXPECT_EQ(config.product_name, "QuillStone");
   EXPECT_EQ(config.package_name, "quillstone-desktop");
-  EXPECT_EQ(config.version, (SemVer{0, 1, 126, "", ""}));
+  // The project's version; the packaging tests hold it to the package's.
+  EXPECT_EQ(config.version, parse_semver(VERSION).value());
   EXPECT_EQ(config.description, "QuillStone desktop shell (quillshell 2, remote-load)");
   EXPECT_EQ(config.authors, "");
   EXPECT_FALSE(config.version_override);

@@ -1,10 +1,10 @@
+#include "signin/deep_link_subscription.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "signin/deep_link_subscription.h"
 
 namespace quillstone::signin {
 namespace {

@@ -1,10 +1,11 @@
+#include "notifications/stream_attempt.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "notifications/stream_attempt.h"
 #include "notifications/stream_constants.h"
 #include "notifications/stream_task.h"
 #include "support/log_capture.h"

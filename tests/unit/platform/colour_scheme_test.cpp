@@ -1,8 +1,8 @@
+#include "platform/colour_scheme.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "platform/colour_scheme.h"
 
 namespace quillstone::platform {
 namespace {
