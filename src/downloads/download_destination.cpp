@@ -23,10 +23,12 @@ constexpr std::string_view BACKUP_SUFFIX = ".wkdownload~";
 // The widest " (n)" that numbering can reach.
 constexpr std::string_view LONGEST_NUMBER = " (18446744073709551615)";
 
-// Whether anything at all is there, a link to nowhere included.
+// Whether anything at all is there, a link to nowhere included. A name that
+// cannot be looked up (too long for the file system) holds nothing either.
 bool entry_exists(const std::filesystem::path& path) {
   std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+  std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 
 bool is_free(const std::filesystem::path& candidate, std::span<const std::filesystem::path> reserved) {
@@ -75,7 +77,9 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
   }
   return text::first_free_numbered(
       folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); },
-      [name_bytes](std::string_view base, std::string_view suffix) { return fit_name(base, suffix, name_bytes); });
+      [name_bytes](std::string_view base, std::string_view suffix) {
+        return fit_name(base, suffix, name_bytes);
+      });
 }
 
 }  // namespace quillstone::downloads

@@ -1,7 +1,6 @@
 """The shell in the user's language: its own texts under real locales, the
 calendar asked for in that language, and the name assistive technology reads."""
 
-import json
 import unittest
 
 from quillstone_it import page
@@ -81,10 +80,9 @@ class PreferredLanguageTest(ShellTestCase):
         self.control.wait_for_layout("calendar")
         request = self.control.wait_for_request("/calendar")
         header = next((value for key, value in request["headers"] if key.lower() == "accept-language"), "")
-        languages = self.control.run_in_page("JSON.stringify(navigator.languages)")
-        self.assertEqual(json.loads(languages), ["de-DE", "aa", "ab", "ac", "ad", "ae", "af", "ag"])
-        self.assertTrue(header.startswith("de-DE"), header)
-        self.assertLess(len(header), 200, header)
+        tags = [part.split(";")[0].strip().lower() for part in header.split(",")]
+        self.assertEqual(tags, ["de-de", "aa", "ab", "ac", "ad", "ae", "af", "ag"], header)
+        self.assertEqual(self.control.run_in_page("navigator.language"), "de-DE")
 
     def test_the_c_locale_asks_for_english(self):
         header, language = self.languages_under("C.UTF-8")
