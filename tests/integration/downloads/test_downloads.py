@@ -447,8 +447,8 @@ class LongNameTest(DownloadCase):
         except AssertionError as error:
             raise AssertionError(f"{error}\n{shell.describe()}") from None
         saved = os.path.basename(opened[0]["target"])
-        # Room is left for the engine's ".wkdownload" while it writes.
-        self.assertEqual(saved, name[:240] + ".pdf", shell.describe())
+        # Room is left for the engine's ".wkdownload~" backup beside it.
+        self.assertEqual(saved, name[:239] + ".pdf", shell.describe())
         self.assertEqual(os.path.dirname(opened[0]["target"]), environment.downloads)
         self.assertEqual(opened[0]["size"], 4000)
         self.assert_complete(opened[0]["target"], name, 4000)

@@ -293,7 +293,10 @@ class NewWindowTest(NavigationCase):
         # A later click shows the first one has been handled.
         x11.click_element(window, layout, "blank-external")
         self.assertEqual(self.launched(environment), [("xdg-open", ["https://example.com/blank"])])
-        new_lines = [line for line in shell.output()[since:] if TARGET + ":" in line]
+        # The notification stream's attempts run on their own clock; they are
+        # not the click's doing.
+        new_lines = [line for line in shell.output()[since:]
+                     if TARGET + ":" in line and "notification stream" not in line]
         self.assertEqual(new_lines, [])
 
 
