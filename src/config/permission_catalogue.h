@@ -19,7 +19,7 @@ struct ServicePermissions {
   std::vector<Permission> permissions;
 };
 
-// Every permission of the window shell's core services and of the installed
+// Every permission of the shell's core services and of the installed
 // platform services. It is carried with the configuration so the grant can be
 // resolved by name; nothing else is granted from it.
 using PermissionCatalogue = std::vector<ServicePermissions>;

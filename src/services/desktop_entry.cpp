@@ -159,7 +159,7 @@ KeyFile::Section* KeyFile::find(std::string_view section) {
 }
 
 const KeyFile::Section* KeyFile::find(std::string_view section) const {
-  return const_cast<KeyFile*>(this)->find(section);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  return const_cast<KeyFile*>(this)->find(section);
 }
 
 bool KeyFile::has_section(std::string_view section) const { return find(section) != nullptr; }

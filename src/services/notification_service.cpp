@@ -31,14 +31,13 @@ Result<void> check_bus_text(std::string_view text, const char* what) {
 }
 
 // The `notify` command: shows `options.title` and `options.body` through `show`.
-platform::PageCommand make_notify_command(
-    std::function<Result<void>(std::string title, std::string body)> show) {
+platform::PageCommand make_notify_command(std::function<Result<void>(Notification)> show) {
   return [show = std::move(show)](const platform::PageCall& call) -> Result<std::string> {
     auto arguments = parse_notify_arguments(call.arguments);
     if (!arguments) {
       return arguments.error();
     }
-    if (auto shown = show(std::move(arguments.value().title), std::move(arguments.value().body)); !shown) {
+    if (auto shown = show(std::move(arguments).value()); !shown) {
       log::warn("could not show notification", {{"error", shown.error().display()}});
       return shown.error();
     }
@@ -69,10 +68,9 @@ NotificationService::NotificationService(std::string app_name) : delivery_(std::
 Result<void> NotificationService::initialize(const platform::AppHandle& app,
                                              const std::vector<std::string>& /*args*/) {
   // The one command pages may call; the page bridge's grants decide who may.
-  platform::register_page_command(app, std::string(NOTIFY_COMMAND),
-                                  make_notify_command([this](std::string title, std::string body) {
-                                    return show(Notification{std::move(title), std::move(body)});
-                                  }));
+  platform::register_page_command(
+      app, std::string(NOTIFY_COMMAND),
+      make_notify_command([this](Notification notification) { return show(std::move(notification)); }));
   return {};
 }
 

@@ -10,19 +10,13 @@
 
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
+#include "services/notification.h"
 #include "runtime/result.h"
 
 namespace quillstone::services {
 
 // The one command the hosted page is granted.
 inline constexpr std::string_view NOTIFY_COMMAND = "plugin:notification|notify";
-
-// A desktop notification as the shell asks for it: a title and a body; every
-// other option stays unset.
-struct Notification {
-  std::string title;
-  std::string body;
-};
 
 // Shows desktop notifications through the desktop's notification daemon on
 // the session bus. show() answers at once; the delivery runs as a job on the

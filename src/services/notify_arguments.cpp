@@ -4,7 +4,7 @@
 
 namespace quillstone::services {
 
-Result<NotifyArguments> parse_notify_arguments(std::string_view json_text) {
+Result<Notification> parse_notify_arguments(std::string_view json_text) {
   auto arguments = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
   if (arguments.is_discarded() || !arguments.is_object()) {
     return make_error("the arguments are not an object");
@@ -17,7 +17,7 @@ Result<NotifyArguments> parse_notify_arguments(std::string_view json_text) {
   if (title == options->end() || !title->is_string()) {
     return make_error("`options.title` is not text");
   }
-  NotifyArguments result{title->get<std::string>(), {}};
+  Notification result{title->get<std::string>(), {}};
   if (auto body = options->find("body"); body != options->end() && !body->is_null()) {
     if (!body->is_string()) {
       return make_error("`options.body` is not text");

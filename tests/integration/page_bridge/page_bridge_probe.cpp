@@ -1,4 +1,4 @@
-// Opens one window of the real window shell, with the notification service
+// Opens one window of the real platform layer, with the notification service
 // installed, on a given label and address (no navigation policy, so pages
 // the shell's own window never shows can be reached), constructs one
 // notification in its top frame and prints how that went:
