@@ -8,8 +8,9 @@
 namespace {
 
 void BM_SandboxProbe(benchmark::State& state) {
+  const auto setting = quillstone::platform::probe_setting_from_environment();
   for (auto _ : state) {
-    auto failure = quillstone::platform::probe_sandbox();
+    auto failure = quillstone::platform::probe_sandbox(setting);
     benchmark::DoNotOptimize(failure);
     if (failure) {
       state.SkipWithError(failure->detail.c_str());

@@ -4,8 +4,10 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "os/locale_languages.h"
 #include "os/translations.h"
 #include "platform/app.h"
+#include "platform/web_content_sandbox.h"
 #include "runtime/fatal.h"
 #include "services/deep_link_service.h"
 #include "services/notification_service.h"
@@ -14,8 +16,12 @@
 namespace quillstone::app {
 
 void run() {
+  os::bound_language_variable();
+  // First, before any other thread: the probe runs while the rest starts.
+  auto sandbox = platform::PendingSandboxDecision::start();
   os::use_translations(os::translations_directory());
   platform::AppBuilder builder;
+  builder.sandbox(std::move(sandbox));
   builder.install(std::make_unique<services::Opener>());
   builder.install(std::make_unique<services::NotificationService>());
   builder.install(std::make_unique<services::DeepLinkService>());

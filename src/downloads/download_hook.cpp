@@ -20,7 +20,7 @@ namespace {
 bool handle_requested(PendingDownloads& pending, platform::DownloadEvent& event) {
   Result<std::filesystem::path> folder = os::downloads_dir(os::user_dirs_environment_from_process());
   if (!folder) {
-    log::warn("no downloads directory",
+    log::page_warn("no downloads directory",
               {{"url", log::address_without_query(event.url)}, {"error", folder.error().display()}});
     return false;
   }
@@ -38,9 +38,9 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
     // Whatever the web view left at the path stays as it is. A refused
     // download never had a path.
     if (event.destination.empty()) {
-      log::warn("download failed", {{"url", log::address_without_query(event.url)}, {"error", event.error}});
+      log::page_warn("download failed", {{"url", log::address_without_query(event.url)}, {"error", event.error}});
     } else {
-      log::warn("download failed", {{"url", log::address_without_query(event.url)},
+      log::page_warn("download failed", {{"url", log::address_without_query(event.url)},
                                     {"path", text::path_text(event.destination)},
                                     {"error", event.error}});
     }
@@ -54,13 +54,13 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
   // anything is handed to the default handler; any other file is kept and
   // shown to the user instead.
   if (std::optional<std::string> unsafe = first_unsafe_type(guess_saved_file_types(*path))) {
-    log::info("kept a download that is not known to be safe to open", {{"path", shown}, {"type", *unsafe}});
+    log::page_info("kept a download that is not known to be safe to open", {{"path", shown}, {"type", *unsafe}});
     show_in_file_manager(*path);
     return true;
   }
   Result<void> opened = app.service<services::Opener>().open(shown);
   if (!opened) {
-    log::warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});
+    log::page_warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});
   }
   return true;
 }

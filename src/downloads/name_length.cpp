@@ -1,5 +1,9 @@
 #include "downloads/name_length.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace quillstone::downloads {
 
 namespace {
@@ -20,6 +24,14 @@ std::string fit_name(std::string_view stem, std::string_view suffix, std::size_t
   std::string name(stem);
   name += suffix;
   return name;
+}
+
+std::size_t folder_name_max(const std::filesystem::path& folder) {
+  long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) {
+    return MAX_NAME_BYTES;
+  }
+  return std::max(static_cast<std::size_t>(limit), MIN_NAME_BYTES);
 }
 
 }  // namespace quillstone::downloads

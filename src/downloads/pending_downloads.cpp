@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "downloads/download_destination.h"
+#include "downloads/name_length.h"
 
 namespace quillstone::downloads {
 
@@ -10,7 +11,8 @@ std::filesystem::path PendingDownloads::reserve(const std::string& url, const st
                                                 std::string_view suggested_name) {
   std::lock_guard lock(mutex_);
   std::vector<std::filesystem::path> reserved = reserved_paths_locked();
-  std::filesystem::path destination = download_destination(folder, suggested_name, reserved);
+  std::filesystem::path destination =
+      download_destination(folder, suggested_name, reserved, folder_name_max(folder));
   queues_[url].push_back(destination);
   return destination;
 }

@@ -10,7 +10,8 @@ namespace quillstone::downloads {
 // as the type database gives it, aliases resolved) without running anything
 // in it: PDF and office documents, plain text, CSV, calendars, images, audio,
 // video and archives. Types derived from these are not included, as scripts
-// and desktop entries derive from plain text and program archives from ZIP.
+// and desktop entries derive from plain text and program archives from ZIP;
+// nor are playlists, which make a player fetch whatever they name.
 [[nodiscard]] bool is_safe_to_open(std::string_view content_type);
 
 // The content types guessed for one file.

@@ -74,7 +74,26 @@ std::string address_without_query(std::string_view address) {
 }
 
 std::string secret_free_address(std::string_view address) {
-  return bears_secret(address) ? address_without_query(address) : std::string(address);
+  if (!bears_secret(address)) {
+    return std::string(address);
+  }
+  // An address that is no web address keeps blanks and may write its '?'
+  // escaped: its query starts at the first '?' or '#' however written, and
+  // all that follows goes, blanks included, as it is all one address.
+  for (std::size_t at = 0; at < address.size();) {
+    FoldedChar next = fold_at(address, at);
+    at += next.length;
+    if (next.folded == '?' || next.folded == '#') {
+      return std::string(address.substr(0, at)).append(REDACTED);
+    }
+  }
+  // Without a query, what follows a blank is no part of the path a link
+  // names, and may be anything.
+  std::size_t blank = address.find_first_of(" \t\n\r\f\v");
+  if (blank != std::string_view::npos) {
+    return std::string(address.substr(0, blank + 1)).append(REDACTED);
+  }
+  return std::string(address);
 }
 
 }  // namespace quillstone::log

@@ -23,10 +23,17 @@ struct Field {
 
 using Fields = std::initializer_list<Field>;
 
+// Who sets how often an event happens and what its fields hold: the shell
+// itself, or a page (or what a page sends), which can vary the fields at
+// will. A page's events are counted by message alone, so it cannot flood
+// the log with lines that differ only in an address.
+enum class Source : std::uint8_t { Shell, Page };
+
 // Whether an event of this level and target would be written.
 [[nodiscard]] bool enabled(Level level, std::string_view target);
 
-void event(Level level, std::string_view target, std::string_view message, Fields fields = {});
+void event(Level level, std::string_view target, std::string_view message, Fields fields = {},
+           Source source = Source::Shell);
 
 // For a message that ends the process: written as a log line to standard
 // error whatever the filter, before logging has started too, redacted.
@@ -46,6 +53,14 @@ inline void warn(std::string_view message, Fields fields = {}) {
 }
 inline void error(std::string_view message, Fields fields = {}) {
   event(Level::Error, TARGET, message, fields);
+}
+
+// Events that a page causes.
+inline void page_info(std::string_view message, Fields fields = {}) {
+  event(Level::Info, TARGET, message, fields, Source::Page);
+}
+inline void page_warn(std::string_view message, Fields fields = {}) {
+  event(Level::Warn, TARGET, message, fields, Source::Page);
 }
 
 }  // namespace quillstone::log

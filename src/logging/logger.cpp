@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "logging/address_field.h"
 #include "logging/field_cap.h"
+#include "logging/message_budget.h"
 #include "logging/redact.h"
 #include "logging/repeat_gate.h"
 #include "text/utf8.h"
@@ -25,6 +27,7 @@ struct Logger {
   std::mutex write_mutex;
   std::mutex gate_mutex;
   RepeatGate gate;
+  MessageBudget page_budget;
   // The logger this one replaced, kept alive for writers still holding it.
   std::unique_ptr<Logger> replaced;
 };
@@ -63,6 +66,11 @@ std::string redacted_line(std::string line) {
   return redacted;
 }
 
+// The field that holds an address. The line's own redaction ends a link at a
+// blank, as text goes on after it; in this field the whole value is one
+// address, so it is redacted as one first.
+constexpr std::string_view ADDRESS_FIELD = "url";
+
 // Like events are the same event again: level, target, message and fields.
 std::string repeat_key(Level level, std::string_view target, std::string_view message, Fields fields) {
   std::string key(1, static_cast<char>(level));
@@ -75,6 +83,15 @@ std::string repeat_key(Level level, std::string_view target, std::string_view me
     key += '=';
     key.append(std::string_view(field.value).substr(0, FIELD_LIMIT));
   }
+  return key;
+}
+
+// A page's events are alike when their message is.
+std::string message_key(Level level, std::string_view target, std::string_view message) {
+  std::string key(1, static_cast<char>(level));
+  key.append(target);
+  key += '\n';
+  key.append(message.substr(0, FIELD_LIMIT));
   return key;
 }
 
@@ -120,13 +137,18 @@ bool enabled(Level level, std::string_view target) {
   return logger && logger->filter.allows(level, target);
 }
 
-void event(Level level, std::string_view target, std::string_view message, Fields fields) {
+void event(Level level, std::string_view target, std::string_view message, Fields fields, Source source) {
   Logger* logger = installed_logger.load(std::memory_order_acquire);
   if (!logger || !logger->filter.allows(level, target)) {
     return;
   }
   RepeatGate::Verdict verdict;
-  if (collapses(level)) {
+  if (collapses(level) && source == Source::Page) {
+    std::string key = message_key(level, target, message);
+    std::lock_guard lock(logger->gate_mutex);
+    MessageBudget::Verdict budget = logger->page_budget.admit(key, MessageBudget::Clock::now());
+    verdict = {budget.write, budget.left_out};
+  } else if (collapses(level)) {
     std::string key = repeat_key(level, target, message, fields);
     std::lock_guard lock(logger->gate_mutex);
     verdict = logger->gate.admit(key, RepeatGate::Clock::now());
@@ -135,14 +157,15 @@ void event(Level level, std::string_view target, std::string_view message, Field
     return;
   }
   const auto now = std::chrono::system_clock::now();
-  std::string line;
-  if (verdict.left_out == 0) {
-    line = format_line(now, level, target, message, fields, logger->colours);
-  } else {
-    std::vector<Field> with_count(fields.begin(), fields.end());
-    with_count.push_back({"repeats_left_out", std::to_string(verdict.left_out)});
-    line = format_line(now, level, target, message, with_count, logger->colours);
+  std::vector<Field> written;
+  written.reserve(fields.size() + 1);
+  for (const Field& field : fields) {
+    written.push_back(field.name == ADDRESS_FIELD ? Field{field.name, secret_free_address(field.value)} : field);
   }
+  if (verdict.left_out != 0) {
+    written.push_back({"repeats_left_out", std::to_string(verdict.left_out)});
+  }
+  std::string line = format_line(now, level, target, message, written, logger->colours);
   line = redacted_line(std::move(line));
   std::lock_guard lock(logger->write_mutex);
   write_all(STDOUT_FILENO, line);

@@ -19,8 +19,12 @@ constexpr auto MAX_POLL_WAIT = std::chrono::seconds(60);
 
 }  // namespace
 
-CurlResponseBody::CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers)
-    : multi_(multi), easy_(std::move(easy)), headers_(std::move(headers)), last_bytes_(SteadyClock::now()) {
+CurlResponseBody::CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers, std::function<bool()> stop)
+    : multi_(multi),
+      easy_(std::move(easy)),
+      headers_(std::move(headers)),
+      stop_(std::move(stop)),
+      last_bytes_(SteadyClock::now()) {
   curl_easy_setopt(easy_.get(), CURLOPT_ERRORBUFFER, error_buffer_);
   curl_easy_setopt(easy_.get(), CURLOPT_HEADERFUNCTION, &CurlResponseBody::on_header);
   curl_easy_setopt(easy_.get(), CURLOPT_HEADERDATA, this);
@@ -88,6 +92,10 @@ bool CurlResponseBody::drive(SteadyClock::time_point deadline, Ready ready) {
     if (done_ || ready()) {
       return true;
     }
+    if (stop_ && stop_()) {
+      stopped_ = true;
+      return true;
+    }
     const auto now = SteadyClock::now();
     if (now >= deadline) {
       return false;
@@ -110,6 +118,9 @@ std::string CurlResponseBody::error_text() const {
 Result<int> CurlResponseBody::wait_for_head(SteadyClock::duration read_timeout) {
   for (;;) {
     const bool in_time = drive(last_bytes_ + read_timeout, [this] { return head_complete_; });
+    if (stopped_) {
+      return make_error("the request was ended: the system woke or the network changed");
+    }
     if (head_complete_) {
       long status = 0;
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -131,7 +142,7 @@ Result<int> CurlResponseBody::wait_for_head(SteadyClock::duration read_timeout) 
 }
 
 BodyRead CurlResponseBody::read(SteadyClock::time_point deadline) {
-  if (buffer_.empty() && !done_) {
+  if (buffer_.empty() && !done_ && !stopped_) {
     if (paused_) {
       paused_ = false;
       curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
@@ -142,6 +153,9 @@ BodyRead CurlResponseBody::read(SteadyClock::time_point deadline) {
     BodyRead read{BodyRead::Kind::Data, std::move(buffer_), {}};
     buffer_.clear();
     return read;
+  }
+  if (stopped_) {
+    return {BodyRead::Kind::Ended, {}, {}};
   }
   if (done_) {
     if (result_ == CURLE_OK) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "notifications/curl_handles.h"
@@ -14,7 +15,9 @@ namespace quillstone::notifications {
 class CurlResponseBody final : public ResponseBody {
  public:
   // Takes a configured easy handle and its header list, and starts it.
-  CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers);
+  // When `stop` holds the request ends at once: the head fails and the body
+  // ends; the multi handle's wake-up makes a waiting read look at it.
+  CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers, std::function<bool()> stop = {});
   ~CurlResponseBody() override;
   CurlResponseBody(const CurlResponseBody&) = delete;
   CurlResponseBody& operator=(const CurlResponseBody&) = delete;
@@ -38,6 +41,8 @@ class CurlResponseBody final : public ResponseBody {
   CURLM* multi_;
   CurlEasy easy_;
   CurlSlist headers_;
+  std::function<bool()> stop_;
+  bool stopped_ = false;
   bool attached_ = false;
   bool head_complete_ = false;
   bool paused_ = false;

@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include "notifications/curl_response_body.h"
+#include "notifications/desktop_proxy.h"
 #include "notifications/header_value.h"
-#include "notifications/root_certificates.h"
+#include "notifications/proxy_choice.h"
 #include "notifications/stream_constants.h"
 
 namespace quillstone::notifications {
@@ -35,6 +40,45 @@ int configure_socket(void* /*unused*/, curl_socket_t socket, curlsocktype purpos
   return CURL_SOCKOPT_OK;
 }
 
+// The proxy of one request: when no proxy variable is set, the desktop's
+// answer for the URL, given to the library (an empty text means direct);
+// otherwise the library reads the variables itself. `named` is the proxy
+// that a failure names.
+struct ProxyUse {
+  std::optional<std::string> desktop;
+  std::optional<std::string> named;
+};
+
+std::optional<std::string> read_environment(const char* name) {
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): nothing sets variables
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string host_of(const std::string& url) {
+  std::string host;
+  if (CURLU* parsed = curl_url()) {
+    char* part = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+      host = part;
+      curl_free(part);
+    }
+    curl_url_cleanup(parsed);
+  }
+  return host;
+}
+
+ProxyUse choose_proxy(const std::string& url) {
+  if (proxy_variables_set(read_environment)) {
+    return {std::nullopt, environment_proxy(read_environment, host_of(url))};
+  }
+  ProxyRoute route = desktop_proxy_route(url);
+  if (route.direct) {
+    return {std::string(), std::nullopt};
+  }
+  return {route.proxy, route.proxy};
+}
+
 Result<void> check(CURLcode code, const char* what) {
   if (code == CURLE_OK) {
     return {};
@@ -52,22 +96,27 @@ Result<std::unique_ptr<NotificationHttpClient>> NotificationHttpClient::build() 
   if (version == nullptr || (version->features & CURL_VERSION_SSL) == 0) {
     return make_error("the HTTP library has no TLS support");
   }
+  // The trust is installed on the library's TLS context, which only an
+  // OpenSSL build lets a caller reach.
+  if (version->ssl_version == nullptr || std::string_view(version->ssl_version).find("OpenSSL") != 0) {
+    return make_error("the HTTP library's TLS is not OpenSSL");
+  }
   CurlMulti multi(curl_multi_init());
   if (!multi) {
     return make_error("the HTTP client could not be created");
   }
-  std::string roots = trusted_root_certificates();
-  if (roots.empty()) {
-    return make_error("no trusted root certificates");
-  }
-  return std::unique_ptr<NotificationHttpClient>(
-      new NotificationHttpClient(std::move(multi), std::move(roots)));
+  return std::unique_ptr<NotificationHttpClient>(new NotificationHttpClient(std::move(multi)));
 }
 
-NotificationHttpClient::NotificationHttpClient(CurlMulti multi, std::string roots)
-    : multi_(std::move(multi)), roots_(std::move(roots)) {}
+NotificationHttpClient::NotificationHttpClient(CurlMulti multi) : multi_(std::move(multi)) {}
 
 NotificationHttpClient::~NotificationHttpClient() = default;
+
+void NotificationHttpClient::end_requests_on(StreamWakeups& wakeups) {
+  wakeups_ = &wakeups;
+  CURLM* multi = multi_.get();
+  wakeups.set_interrupt([multi] { curl_multi_wakeup(multi); });
+}
 
 Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::string& url,
                                                                  const std::string& cookie_header) {
@@ -79,7 +128,15 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
     return make_error("the HTTP request could not be created");
   }
   CURL* handle = easy.get();
-  curl_blob roots{roots_.data(), roots_.size(), CURL_BLOB_NOCOPY};
+  // The roots are parsed once, when a request first needs them.
+  if (!trust_) {
+    auto trust = StreamTrust::build();
+    if (!trust.ok()) {
+      return trust.error();
+    }
+    trust_ = std::move(trust).value();
+  }
+  const auto proxy = choose_proxy(url);
   for (const auto& set : {
            check(curl_easy_setopt(handle, CURLOPT_URL, url.c_str()), "the URL"),
            check(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https"), "the protocols"),
@@ -96,7 +153,9 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
            check(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L), "host verification"),
            check(curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr), "the CA file"),
            check(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr), "the CA path"),
-           check(curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &roots), "the root certificates"),
+           check(curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &StreamTrust::configure_context),
+                 "the TLS context"),
+           check(curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, trust_.get()), "the trusted roots"),
            check(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, whole_seconds(STREAM_CONNECT_TIMEOUT)),
                  "the connect timeout"),
            check(curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L), "the total timeout"),
@@ -110,6 +169,8 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
            check(curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN, whole_seconds(STREAM_POOL_IDLE_TIMEOUT)),
                  "the pool's idle timeout"),
            check(curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L), "proxy headers"),
+           proxy.desktop ? check(curl_easy_setopt(handle, CURLOPT_PROXY, proxy.desktop->c_str()), "the proxy")
+                         : Result<void>(),
        }) {
     if (!set.ok()) {
       return set.error();
@@ -124,9 +185,16 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
     (void)headers.release();
     headers.reset(appended);
   }
-  auto body = std::make_unique<CurlResponseBody>(multi_.get(), std::move(easy), std::move(headers));
+  std::function<bool()> stop;
+  if (wakeups_ != nullptr) {
+    stop = [wakeups = wakeups_] { return wakeups->should_end(); };
+  }
+  auto body = std::make_unique<CurlResponseBody>(multi_.get(), std::move(easy), std::move(headers), stop);
   auto status = body->wait_for_head(STREAM_READ_TIMEOUT);
   if (!status.ok()) {
+    if (proxy.named) {
+      return make_error(status.error().display() + " (proxy " + proxy_display(*proxy.named) + ")");
+    }
     return status.error();
   }
   return StreamResponse{status.value(), std::move(body)};

@@ -11,6 +11,8 @@
 #include "notifications/stream_attempt.h"
 #include "notifications/stream_constants.h"
 #include "notifications/stream_task.h"
+#include "notifications/stream_wake_sources.h"
+#include "notifications/stream_wakeups.h"
 #include "notifications/webview_cookies.h"
 #include "runtime/clock.h"
 #include "runtime/runtime.h"
@@ -60,13 +62,17 @@ void spawn_notification_stream(platform::AppHandle app) {
     return;
   }
   std::shared_ptr<NotificationHttpClient> client = std::move(built).value();
+  auto wakeups = std::make_shared<StreamWakeups>(runtime::system_clock());
+  client->end_requests_on(*wakeups);
+  // The sources live as long as the task, which is the life of the process.
+  auto sources = std::make_shared<StreamWakeSources>(*wakeups);
   // The task blocks on the network and on cookie reads for its whole life, so
   // it gets a thread of the blocking pool rather than a runtime worker.
-  runtime::spawn_blocking_detached([app = std::move(app), client] {
+  runtime::spawn_blocking_detached([app = std::move(app), client, wakeups, sources] {
     // The thread is the task's for good: name it so that it can be told apart.
     pthread_setname_np(pthread_self(), "notify-stream");
     AppStreamEnvironment environment(app, *client);
-    StreamTask task(environment, runtime::system_clock());
+    StreamTask task(environment, runtime::system_clock(), *wakeups);
     task.run_forever();
   });
 }

@@ -36,7 +36,8 @@ bool same_session(const std::optional<std::string>& a, const std::optional<std::
   return !a || *a == *b;
 }
 
-bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock) {
+bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups* wakeups) {
+  const auto woken = [wakeups] { return wakeups != nullptr && wakeups->should_end(); };
   const auto cookies = environment.read_cookies();
   if (!cookies) {
     log::debug("notification stream: no cookies, signed out");
@@ -46,6 +47,9 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock) {
 
   auto opened = environment.open_stream(*cookies);
   if (!opened.ok()) {
+    if (woken()) {
+      return false;
+    }
     log::warn("notification stream: connect failed", {{"error", opened.error().display()}});
     return false;
   }
@@ -55,6 +59,9 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock) {
     return false;  // the body is dropped unread
   }
   log::info("notification stream connected");
+  if (wakeups != nullptr) {
+    wakeups->connected();
+  }
 
   EventReader reader(*response.body, clock);
   for (;;) {
@@ -83,6 +90,9 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock) {
         }
         break;
       case NextEvent::Kind::Failed:
+        if (woken()) {
+          return true;
+        }
         log::info("notification stream ended", {{"error", next.error}});
         return true;
       case NextEvent::Kind::Ended:

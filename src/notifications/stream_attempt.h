@@ -4,6 +4,7 @@
 #include <string>
 
 #include "notifications/stream_environment.h"
+#include "notifications/stream_wakeups.h"
 #include "runtime/clock.h"
 
 namespace quillstone::notifications {
@@ -14,7 +15,9 @@ namespace quillstone::notifications {
 
 // One attempt of the stream: reads the cookies, connects, and reads events
 // until the stream ends or the session changes. True when the stream reached
-// the connected state (a 2xx response). Every failure is logged here.
-[[nodiscard]] bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock);
+// the connected state (a 2xx response). Every failure is logged here, except
+// an end that `wakeups` asked for, which its caller reports.
+[[nodiscard]] bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock,
+                                      StreamWakeups* wakeups = nullptr);
 
 }  // namespace quillstone::notifications

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "notifications/stream_environment.h"
+#include "notifications/stream_wakeups.h"
 #include "runtime/clock.h"
 
 namespace quillstone::notifications {
 
 // The stream task's loop: an attempt, then a wait that doubles after every
 // attempt that failed to connect and starts again from STREAM_INITIAL_BACKOFF
-// after one that had connected.
+// after one that had connected. With wake-ups, a resume or a network change
+// may end an attempt, a stream or a wait early (see StreamWakePolicy); a
+// resume also starts the waits over.
 class StreamTask {
  public:
   StreamTask(StreamEnvironment& environment, runtime::Clock& clock);
+  StreamTask(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups& wakeups);
 
   // One attempt and the wait after it.
   void run_once();
@@ -22,7 +26,11 @@ class StreamTask {
 
  private:
   StreamEnvironment& environment_;
+  // Logs why a wake-up ends the current phase and adjusts the wait.
+  void woken(WakeCause cause);
+
   runtime::Clock& clock_;
+  StreamWakeups* wakeups_ = nullptr;
   runtime::Clock::Duration backoff_;
 };
 

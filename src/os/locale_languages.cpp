@@ -1,6 +1,9 @@
 #include "os/locale_languages.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 namespace quillstone::os {
 
@@ -49,7 +52,47 @@ std::string messages_locale(const EnvironmentLookup& environment) {
   return "C";
 }
 
+// Calls `take` with each entry of a colon-separated list, in order, until it
+// returns false.
+template <typename Take>
+void each_entry(std::string_view list, Take take) {
+  while (!list.empty()) {
+    const auto colon = list.find(':');
+    if (!take(list.substr(0, colon))) {
+      return;
+    }
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+}
+
 }  // namespace
+
+std::string bounded_language_list(std::string_view value) {
+  std::unordered_set<std::string_view> seen;
+  std::string bounded;
+  each_entry(value, [&](std::string_view entry) {
+    if (!entry.empty() && seen.insert(entry).second) {
+      if (!bounded.empty()) {
+        bounded += ':';
+      }
+      bounded.append(entry);
+    }
+    return seen.size() < MAX_LANGUAGES;
+  });
+  return bounded;
+}
+
+void bound_language_variable() {
+  const char* value = std::getenv("LANGUAGE");
+  if (value == nullptr) {
+    return;
+  }
+  const std::string bounded = bounded_language_list(value);
+  if (bounded != value) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): runs before any other thread exists
+    setenv("LANGUAGE", bounded.c_str(), 1);
+  }
+}
 
 std::optional<std::string> language_tag(std::string_view locale_name) {
   std::string_view modifier;
@@ -87,25 +130,22 @@ std::optional<std::string> language_tag(std::string_view locale_name) {
 
 std::vector<std::string> preferred_language_tags(const EnvironmentLookup& environment) {
   const std::string locale = messages_locale(environment);
-  std::vector<std::string> names;
-  // As the C library does, LANGUAGE counts only when the locale is not the plain "C" one.
-  const auto language = environment("LANGUAGE");
-  if (locale != "C" && locale != "POSIX" && language && !language->empty()) {
-    std::string_view list = *language;
-    while (!list.empty()) {
-      const auto colon = list.find(':');
-      names.emplace_back(list.substr(0, colon));
-      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-    }
-  } else {
-    names.push_back(locale);
-  }
   std::vector<std::string> tags;
-  for (const std::string& name : names) {
+  // At most MAX_LANGUAGES tags, so looking for one already taken costs a
+  // bounded time and the whole list is read once.
+  auto take = [&tags](std::string_view name) {
     auto tag = language_tag(name);
     if (tag && std::find(tags.begin(), tags.end(), *tag) == tags.end()) {
       tags.push_back(std::move(*tag));
     }
+    return tags.size() < MAX_LANGUAGES;
+  };
+  // As the C library does, LANGUAGE counts only when the locale is not the plain "C" one.
+  const auto language = environment("LANGUAGE");
+  if (locale != "C" && locale != "POSIX" && language && !language->empty()) {
+    each_entry(*language, take);
+  } else {
+    take(locale);
   }
   if (tags.empty()) {
     tags.emplace_back(FALLBACK_LANGUAGE_TAG);

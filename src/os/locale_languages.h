@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,20 @@ namespace quillstone::os {
 
 // The language asked for when the locale names none ("C", "POSIX").
 inline constexpr std::string_view FALLBACK_LANGUAGE_TAG = "en-US";
+
+// The most languages the shell takes from the user's list, as a browser sends
+// a handful: every request carries them, and each is looked up at start.
+inline constexpr std::size_t MAX_LANGUAGES = 8;
+
+// A LANGUAGE value ("de_DE:de:en") cut to its first MAX_LANGUAGES distinct,
+// non-empty entries, in their order, so the first stays first; in linear
+// time, whatever the length of the value.
+[[nodiscard]] std::string bounded_language_list(std::string_view value);
+
+// Bounds LANGUAGE in the process's environment with bounded_language_list,
+// for the C library, the toolkit and the engine's processes alike. Called at
+// the very start, before any thread exists or anything has read it.
+void bound_language_variable();
 
 // An environment variable's value, or nothing when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
@@ -22,7 +37,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // The user's languages for messages as language tags, most preferred first:
 // the list in LANGUAGE, otherwise the locale of LC_ALL, LC_MESSAGES or LANG
 // (the first that is set and not empty), as the C library orders them. Each
-// tag once; English when no language is named.
+// tag once, at most MAX_LANGUAGES of them; English when no language is named.
 [[nodiscard]] std::vector<std::string> preferred_language_tags(const EnvironmentLookup& environment);
 
 }  // namespace quillstone::os

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "os/error_text.h"
@@ -18,6 +19,21 @@ namespace quillstone::os {
 namespace {
 
 std::string too_large(std::size_t max_bytes) { return "larger than " + std::to_string(max_bytes) + " bytes"; }
+
+// The process's file mode mask, read without changing it (umask() can only
+// be asked by setting it, which would race with other threads).
+mode_t current_umask() {
+  constexpr mode_t USUAL = 022;
+  Result<std::string> status = read_file("/proc/self/status");
+  if (!status) {
+    return USUAL;
+  }
+  const std::size_t at = status.value().find("\nUmask:");
+  if (at == std::string::npos) {
+    return USUAL;
+  }
+  return static_cast<mode_t>(std::strtoul(status.value().c_str() + at + 7, nullptr, 8)) & 0777U;
+}
 
 }  // namespace
 
@@ -66,8 +82,8 @@ Result<std::optional<std::string>> read_state_file(const std::filesystem::path& 
   return std::optional<std::string>(std::move(text));
 }
 
-Result<void> write_state_file(const std::filesystem::path& path, std::string_view text,
-                              std::size_t max_bytes) {
+Result<void> write_state_file(const std::filesystem::path& path, std::string_view text, std::size_t max_bytes,
+                              StateFileAccess access) {
   if (text.size() > max_bytes) {
     return make_error(too_large(max_bytes));
   }
@@ -78,7 +94,13 @@ Result<void> write_state_file(const std::filesystem::path& path, std::string_vie
   if (!file) {
     return make_error(os_error_text(errno));
   }
-  Result<void> done = write_all(file.get(), text);
+  Result<void> done;
+  if (access == StateFileAccess::Public && ::fchmod(file.get(), 0666 & ~current_umask()) != 0) {
+    done = make_error(os_error_text(errno));
+  }
+  if (done) {
+    done = write_all(file.get(), text);
+  }
   if (done && ::fsync(file.get()) != 0) {
     done = make_error(os_error_text(errno));
   }

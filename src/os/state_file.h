@@ -23,11 +23,17 @@ inline constexpr std::size_t STATE_FILE_MAX_BYTES = std::size_t{16} * 1024;
 [[nodiscard]] Result<std::optional<std::string>> read_state_file(
     const std::filesystem::path& path, std::size_t max_bytes = STATE_FILE_MAX_BYTES);
 
+// Who may read a state file: the user alone (settings), or everyone (a file
+// other programs of the desktop read, such as a desktop entry).
+enum class StateFileAccess { Private, Public };
+
 // Replaces the file with `text` all at once: written to a new file in the
-// same folder (0600), flushed to disk, then renamed over `path`, so a reader
-// sees the old or the new text and a link at `path` is replaced, not followed.
-// Text longer than `max_bytes` is refused, as it could not be read back.
+// same folder (0600, or 0666 less the umask when public), flushed to disk, then renamed over
+// `path`, so a reader sees the old or the new text and a link or a pipe at
+// `path` is replaced, not followed. Text longer than `max_bytes` is refused,
+// as it could not be read back.
 [[nodiscard]] Result<void> write_state_file(const std::filesystem::path& path, std::string_view text,
-                                            std::size_t max_bytes = STATE_FILE_MAX_BYTES);
+                                            std::size_t max_bytes = STATE_FILE_MAX_BYTES,
+                                            StateFileAccess access = StateFileAccess::Private);
 
 }  // namespace quillstone::os

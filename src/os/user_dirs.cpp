@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "os/file.h"
+#include "os/state_file.h"
 #include "os/home.h"
 
 namespace quillstone::os {
@@ -151,11 +151,17 @@ Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env) {
   if (!folder) {
     return folder.error();
   }
-  Result<std::string> contents = os::read_file(folder.value() / "user-dirs.dirs");
+  // Read as the shell's own state files are: a pipe there cannot stop the
+  // window, nor a link lead elsewhere, nor a huge file fill the memory.
+  const std::filesystem::path file = folder.value() / "user-dirs.dirs";
+  Result<std::optional<std::string>> contents = os::read_state_file(file, USER_DIRS_MAX_BYTES);
   if (!contents) {
+    return make_error(std::string(UNKNOWN_PATH) + " (" + file.string() + ": " + contents.error().text + ")");
+  }
+  if (!contents.value()) {
     return unknown_path();
   }
-  return parse_user_dir(contents.value(), "XDG_DOWNLOAD_DIR", env.home);
+  return parse_user_dir(*contents.value(), "XDG_DOWNLOAD_DIR", env.home);
 }
 
 }  // namespace quillstone::os

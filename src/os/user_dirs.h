@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +32,12 @@ struct UserDirsEnvironment {
 // ".config" in the home directory. Fails with "unknown path" without a home.
 [[nodiscard]] Result<std::filesystem::path> user_dirs_config_folder(const UserDirsEnvironment& env);
 
+// The most user-dirs.dirs may hold: a few lines in practice.
+inline constexpr std::size_t USER_DIRS_MAX_BYTES = std::size_t{64} * 1024;
+
 // The user's Downloads folder. It is neither created nor tested for existence.
+// user-dirs.dirs is read as a state file (no links, no pipes, bounded); one
+// that is refused fails with "unknown path" and the reason.
 [[nodiscard]] Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env);
 
 }  // namespace quillstone::os

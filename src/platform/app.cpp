@@ -82,6 +82,11 @@ AppBuilder& AppBuilder::setup(SetupStep step) {
   return *this;
 }
 
+AppBuilder& AppBuilder::sandbox(PendingSandboxDecision pending) {
+  sandbox_ = std::move(pending);
+  return *this;
+}
+
 Result<App> AppBuilder::build(config::ShellConfig config) {
   // What the desktop calls the application (window lists, assistive technology),
   // set before the toolkit starts; unset, it is the executable's file name.
@@ -116,6 +121,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
     }
   }
   core->setup = std::move(setup_);
+  core->sandbox = std::move(sandbox_);
   return app;
 }
 

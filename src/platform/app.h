@@ -7,6 +7,7 @@
 #include "config/shell_config.h"
 #include "platform/app_handle.h"
 #include "platform/service.h"
+#include "platform/web_content_sandbox.h"
 #include "runtime/result.h"
 
 namespace quillstone::platform {
@@ -38,6 +39,9 @@ class AppBuilder {
   // Services are initialised in installation order when the app is built.
   AppBuilder& install(std::unique_ptr<Service> service);
   AppBuilder& setup(SetupStep step);
+  // The sandbox decision started early (first thing in the process); without
+  // it the web context decides when it is made.
+  AppBuilder& sandbox(PendingSandboxDecision pending);
 
   // Creates the toolkit application, registers it, initialises the services.
   [[nodiscard]] Result<App> build(config::ShellConfig config);
@@ -45,6 +49,7 @@ class AppBuilder {
  private:
   std::vector<std::unique_ptr<Service>> services_;
   SetupStep setup_;
+  PendingSandboxDecision sandbox_;
 };
 
 }  // namespace quillstone::platform

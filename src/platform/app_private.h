@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -18,6 +19,7 @@
 #include "platform/event_bus.h"
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
+#include "platform/web_content_sandbox.h"
 #include "platform/webview_window.h"
 #include "runtime/fatal.h"
 
@@ -43,6 +45,10 @@ class AppCore {
   GOwned<GMainContext, g_main_context_unref> main_context{g_main_context_ref_thread_default()};
   std::atomic<bool> loop_gone{false};
   GObjectPtr<GtkApplication> application;
+  // The sandbox decision, taken when the web context is made.
+  PendingSandboxDecision sandbox;
+  // A sandbox that is on until a web process shows that it holds it.
+  std::optional<SandboxDecision> unverified_sandbox;
   // The web context shared by every window, made with the first window.
   GObjectPtr<WebKitWebContext> web_context;
   // Its handlers, disconnected before the context is released.

@@ -34,29 +34,58 @@ std::string first_line(std::string_view text) {
   return std::string(line);
 }
 
-// Each variable that turns the sandbox off, as "NAME=value", so the warning
-// names all of them: unsetting only one would leave it off.
-std::vector<std::string> switches_off(const EnvironmentLookup& environment) {
-  std::vector<std::string> found;
-  if (!environment) {
-    return found;
-  }
-  if (auto ours = environment(DISABLE_SANDBOX_VARIABLE); ours && *ours == "1") {
-    found.push_back(std::string(DISABLE_SANDBOX_VARIABLE) + "=1");
-  }
-  if (auto engine = environment(ENGINE_DISABLE_SANDBOX_VARIABLE); engine && *engine != "0") {
-    found.push_back(engine->empty() ? std::string(ENGINE_DISABLE_SANDBOX_VARIABLE) + " set and empty"
-                                    : std::string(ENGINE_DISABLE_SANDBOX_VARIABLE) + "=" + *engine);
-  }
-  return found;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
+std::string joined(const std::vector<std::string>& parts, std::string_view last = " and ") {
   std::string text;
-  for (const std::string& part : parts) {
-    text += (text.empty() ? "" : " and ") + part;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == parts.size() ? std::string(last) : std::string(", ")) + parts[i];
   }
   return text;
+}
+
+std::string shown(const char* name, const std::string& value) {
+  return value.empty() ? std::string(name) + " set and empty" : std::string(name) + "=" + value;
+}
+
+// What turns the sandbox off, each as "NAME=value" so that the warning names
+// all of them (unsetting only one would leave it off), and the variables to
+// unset for it.
+struct Switches {
+  std::vector<std::string> found;
+  std::vector<std::string> names;
+  bool snap = false;
+};
+
+// The three snap variables, each with its value, when all are set.
+std::optional<std::vector<std::string>> snap_values(const EnvironmentLookup& environment) {
+  std::vector<std::string> values;
+  for (const char* name : SNAP_VARIABLES) {
+    auto value = environment(name);
+    if (!value) {
+      return std::nullopt;
+    }
+    values.push_back(shown(name, *value));
+  }
+  return values;
+}
+
+Switches switches_off(const EnvironmentLookup& environment) {
+  Switches switches;
+  if (!environment) {
+    return switches;
+  }
+  if (auto ours = environment(DISABLE_SANDBOX_VARIABLE); ours && *ours == "1") {
+    switches.found.push_back(std::string(DISABLE_SANDBOX_VARIABLE) + "=1");
+    switches.names.emplace_back(DISABLE_SANDBOX_VARIABLE);
+  }
+  if (auto engine = environment(ENGINE_DISABLE_SANDBOX_VARIABLE); engine && *engine != "0") {
+    switches.found.push_back(shown(ENGINE_DISABLE_SANDBOX_VARIABLE, *engine));
+    switches.names.emplace_back(ENGINE_DISABLE_SANDBOX_VARIABLE);
+  }
+  if (auto snap = snap_values(environment)) {
+    switches.found.push_back(joined(*snap));
+    switches.snap = true;
+  }
+  return switches;
 }
 
 }  // namespace
@@ -82,18 +111,43 @@ std::optional<SandboxProbeFailure> probe_failure_from_exit(int exit_status, std:
   return failure;
 }
 
+std::vector<std::string> snap_variables_to_unset(const EnvironmentLookup& environment,
+                                                 std::string_view executable) {
+  if (!environment || !snap_values(environment)) {
+    return {};
+  }
+  // A snap's programs live under its folder; one elsewhere was only handed
+  // the variables by whoever started it.
+  std::string folder = environment(SNAP_VARIABLES[0]).value_or("");
+  while (folder.size() > 1 && folder.back() == '/') {
+    folder.pop_back();
+  }
+  if (!folder.empty() && folder.front() == '/' && folder != "/" && executable.starts_with(folder + "/")) {
+    return {};
+  }
+  return {SNAP_VARIABLES.begin(), SNAP_VARIABLES.end()};
+}
+
 SandboxDecision decide_sandbox(const EnvironmentLookup& environment, const SandboxProbe& probe) {
   SandboxDecision decision;
-  std::vector<std::string> switches = switches_off(environment);
-  if (!switches.empty()) {
+  Switches switches = switches_off(environment);
+  if (!switches.found.empty()) {
     decision.warning = TURNED_OFF;
-    decision.reason = joined(switches);
-    std::vector<std::string> names;
-    names.reserve(switches.size());
-    for (const std::string& name : switches) {
-      names.push_back(name.substr(0, name.find_first_of("= ")));
+    decision.reason = joined(switches.found, " and ");
+    std::vector<std::string> remedies;
+    if (!switches.names.empty()) {
+      std::string names;
+      for (const std::string& name : switches.names) {
+        names += (names.empty() ? "" : " and ") + name;
+      }
+      remedies.push_back("unset " + names);
     }
-    decision.remedy = "unset " + joined(names);
+    if (switches.snap) {
+      remedies.emplace_back(
+          "the engine leaves web content to the snap's confinement: start the shell outside the snap for "
+          "its sandbox");
+    }
+    decision.remedy = joined(remedies, "; ");
     return decision;
   }
   std::optional<SandboxProbeFailure> failure = probe ? probe() : std::nullopt;
@@ -114,6 +168,30 @@ SandboxDecision settle_sandbox(SandboxDecision decision, bool engine_enabled) {
     decision.reason = "the engine reads its sandbox back as off after the shell turned it on";
     decision.remedy = "check the engine's environment (variables starting with WEBKIT_) and its build";
   }
+  return decision;
+}
+
+SandboxDecision settle_sandbox_by_web_process(SandboxDecision decision, const Namespaces& shell,
+                                              const Namespaces& web_process) {
+  if (!decision.enabled) {
+    return decision;
+  }
+  std::vector<std::string> shared;
+  for (const char* kind : SANDBOX_NAMESPACES) {
+    auto ours = shell.find(kind);
+    auto theirs = web_process.find(kind);
+    if (ours != shell.end() && theirs != web_process.end() && !ours->second.empty() &&
+        ours->second == theirs->second) {
+      shared.emplace_back(kind);
+    }
+  }
+  if (shared.empty()) {
+    return decision;
+  }
+  decision.enabled = false;
+  decision.warning = TURNED_OFF;
+  decision.reason = "the web process runs in the shell's own " + joined(shared) + " namespaces";
+  decision.remedy = "check the engine's environment (variables starting with WEBKIT_ or SNAP) and its build";
   return decision;
 }
 

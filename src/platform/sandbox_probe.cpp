@@ -85,9 +85,17 @@ struct Handed {
 // descriptors; the launcher closes its copies when it goes, at the end of
 // this call, so only the child holds them then.
 Result<GObjectPtr<GSubprocess>> start(const std::vector<std::string>& command,
+                                      const std::vector<std::string>& environment,
                                       std::initializer_list<Handed> descriptors) {
   auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
+  std::vector<const char*> variables;
+  variables.reserve(environment.size() + 1);
+  for (const std::string& variable : environment) {
+    variables.push_back(variable.c_str());
+  }
+  variables.push_back(nullptr);
+  g_subprocess_launcher_set_environ(launcher.get(), const_cast<gchar**>(variables.data()));
   for (const Handed& handed : descriptors) {
     // Above the target numbers, so no copy sits where another must go.
     int copy = fcntl(handed.ours.get(), F_DUPFD_CLOEXEC, READY_TARGET_FD + 1);
@@ -136,14 +144,9 @@ bool proxy_ready(const os::FileDescriptor& ready) {
 
 }  // namespace
 
-std::optional<SandboxProbeFailure> probe_sandbox() {
-  for (const char* program : {BWRAP_PATH, DBUS_PROXY_PATH}) {
-    if (!g_file_test(program, G_FILE_TEST_IS_EXECUTABLE)) {
-      return SandboxProbeFailure{SandboxProbeFailure::Kind::MissingProgram,
-                                 std::string(program) + " is not installed"};
-    }
-  }
-  SandboxLaunch launch;
+ProbeSetting probe_setting_from_environment() {
+  ProbeSetting setting;
+  SandboxLaunch& launch = setting.launch;
   launch.bwrap = BWRAP_PATH;
   launch.dbus_proxy = DBUS_PROXY_PATH;
   launch.runtime_folder = g_get_user_runtime_dir();
@@ -155,7 +158,21 @@ std::optional<SandboxProbeFailure> probe_sandbox() {
   launch.cache_folder = g_get_user_cache_dir();
   launch.seccomp_fd = SECCOMP_TARGET_FD;
   launch.ready_fd = READY_TARGET_FD;
+  GOwned<gchar*, g_strfreev> variables(g_get_environ());
+  for (gchar** variable = variables.get(); variable && *variable; ++variable) {
+    setting.environment.emplace_back(*variable);
+  }
+  return setting;
+}
 
+std::optional<SandboxProbeFailure> probe_sandbox(const ProbeSetting& setting) {
+  for (const char* program : {BWRAP_PATH, DBUS_PROXY_PATH}) {
+    if (!g_file_test(program, G_FILE_TEST_IS_EXECUTABLE)) {
+      return SandboxProbeFailure{SandboxProbeFailure::Kind::MissingProgram,
+                                 std::string(program) + " is not installed"};
+    }
+  }
+  SandboxLaunch launch = setting.launch;
   ProxyFolder folder(launch.runtime_folder);
   if (folder.path().empty()) {
     return other_failure("could not make a folder for the D-Bus proxy in " + launch.runtime_folder + ": " +
@@ -175,7 +192,7 @@ std::optional<SandboxProbeFailure> probe_sandbox() {
   auto sandbox = [&] {
     // Only the proxy may hold the writing end, or its end would never show.
     os::FileDescriptor writing(pipe_ends[1]);
-    return start(sandbox_probe_command(launch),
+    return start(sandbox_probe_command(launch), setting.environment,
                  {{filter.value(), SECCOMP_TARGET_FD}, {writing, READY_TARGET_FD}});
   }();
   if (!sandbox) {
@@ -195,10 +212,10 @@ std::optional<SandboxProbeFailure> probe_sandbox() {
   return failure ? failure : other_failure("the D-Bus proxy did not start in its sandbox");
 }
 
-TimedProbe timed_probe_sandbox() {
+TimedProbe timed_probe_sandbox(const ProbeSetting& setting) {
   auto start = std::chrono::steady_clock::now();
   TimedProbe timed;
-  timed.failure = probe_sandbox();
+  timed.failure = probe_sandbox(setting);
   timed.elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   return timed;

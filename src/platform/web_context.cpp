@@ -15,16 +15,20 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   if (core.web_context) {
     return core.web_context.get();
   }
-  SandboxDecision sandbox = decide_web_content_sandbox();
+  if (!core.sandbox.valid()) {
+    core.sandbox = PendingSandboxDecision::when_taken();
+  }
+  SandboxDecision sandbox = core.sandbox.take();
   GObjectPtr<WebKitWebsiteDataManager> manager = website_data_manager(core.config.identifier);
   core.web_context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* context = core.web_context.get();
-  apply_web_content_sandbox(context, std::move(sandbox));
+  if (SandboxDecision applied = apply_web_content_sandbox(context, std::move(sandbox)); applied.enabled) {
+    core.unverified_sandbox = std::move(applied);
+  }
   serve_local_assets(core, context);
   core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
-  check_spelling(context);
   prefer_user_languages(context);
   return context;
 }

@@ -18,11 +18,15 @@ class AppCore;
 // Serves the configuration's and the windows' local assets under LOCAL_SCHEME.
 void serve_local_assets(AppCore& core, WebKitWebContext* context);
 
-// Whether web content runs in the engine's sandbox: decided before the
-// context, so before any web process; then applied to the context, read back
-// and, when it is off, logged with one warning.
-[[nodiscard]] SandboxDecision decide_web_content_sandbox();
-void apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision);
+// Whether web content runs in the engine's sandbox, decided before the
+// context (see PendingSandboxDecision): applied to the context, read back
+// and, when it is off, logged with one warning. The decision as it stands.
+SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision);
+
+// Once the view's first page commits, reads whether its web process really
+// has namespaces of its own (the engine skips its sandbox in more ways than
+// it reads back), and warns once when a sandbox that is on does not hold it.
+[[nodiscard]] ScopedSignal verify_web_content_sandbox(AppCore& core, WebKitWebView* view);
 
 // The website data of every window: kept under the data and cache homes in
 // folders named by the identifier, cookies in SQLite, a damaged store moved
@@ -30,8 +34,12 @@ void apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decisi
 // folder cannot be made or written.
 [[nodiscard]] GObjectPtr<WebKitWebsiteDataManager> website_data_manager(const std::string& identifier);
 
-// Spell checking in the languages of the user's locale.
+// Spell checking in the languages of the user's locale; once.
 void check_spelling(WebKitWebContext* context);
+// Spell checking from the first time a text field of a page of `content`
+// takes focus: until then no dictionary is loaded.
+[[nodiscard]] ScopedSignal check_spelling_from_the_first_field(WebKitWebContext* context,
+                                                               WebKitUserContentManager* content);
 
 // The user's languages, as the web view asks pages and the service for them.
 void prefer_user_languages(WebKitWebContext* context);

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "logging/log.h"
 #include "os/file.h"
+#include "platform/store_quick_check.h"
 #include "platform/web_context_private.h"
 #include "platform/website_store.h"
 
@@ -18,24 +21,66 @@ namespace quillstone::platform {
 
 namespace {
 
-// The store's first bytes; none when it cannot be read (missing: the engine
-// starts a new one; unreadable: the engine cannot use it either, and moving
-// it would not help). Opened without waiting, should a pipe sit there.
-std::optional<std::string> first_bytes(const std::string& path) {
-  os::FileDescriptor file(g_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0));
-  if (!file) {
-    return std::nullopt;
+// Up to `size` first bytes of an open file.
+std::optional<std::string> read_start(int fd, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t filled = 0;
+  while (filled < size) {
+    ssize_t got = read(fd, bytes.data() + filled, size - filled);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
   }
-  std::string bytes(STORE_HEADER_SIZE, '\0');
-  ssize_t got = 0;
-  do {
-    got = read(file.get(), bytes.data(), bytes.size());
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<std::size_t>(got));
+  bytes.resize(filled);
   return bytes;
+}
+
+// Whether a journal or write-ahead log with content sits beside the store.
+bool journal_pending(const std::string& path) {
+  for (const char* companion : {"-journal", "-wal"}) {
+    struct stat info {};
+    if (lstat((path + companion).c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the store at `path` should be moved aside. A missing store is left
+// to the engine, which starts a new one; an unreadable one is kept, as the
+// engine cannot use it either and moving it would not help. Nothing is
+// opened that is not a regular file, so a pipe there cannot block the start.
+bool store_damaged(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return check_store({.kind = StoreKind::Other}) == StoreState::Damaged;
+  }
+  os::FileDescriptor file(g_open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0));
+  if (!file || fstat(file.get(), &info) != 0) {
+    return false;
+  }
+  std::optional<std::string> bytes = read_start(file.get(), STORE_HEADER_SIZE);
+  if (!bytes) {
+    return false;
+  }
+  StoreFacts facts{.kind = S_ISREG(info.st_mode) ? StoreKind::Regular : StoreKind::Other,
+                   .size = static_cast<std::uint64_t>(info.st_size),
+                   .first_bytes = *bytes,
+                   .journal_pending = journal_pending(path)};
+  if (check_store(facts) == StoreState::Damaged) {
+    return true;
+  }
+  return facts.size > 0 && quick_check_store(path) == QuickCheck::Failed;
 }
 
 // A free name beside the store to keep it under.
@@ -68,8 +113,7 @@ std::variant<std::string, FolderProblem> private_folder(const char* base, const 
 // the engine starts a fresh one.
 void heal_store(const std::string& folder, const char* store) {
   std::string path = folder + "/" + store;
-  std::optional<std::string> bytes = first_bytes(path);
-  if (!bytes || check_store(*bytes) == StoreState::Usable) {
+  if (!store_damaged(path)) {
     return;
   }
   std::string aside = aside_path(folder, store, std::time(nullptr));

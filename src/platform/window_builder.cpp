@@ -14,6 +14,7 @@
 #include "platform/extra_root_trust.h"
 #include "platform/page_bridge/page_bridge.h"
 #include "platform/web_context.h"
+#include "platform/web_context_private.h"
 #include "platform/window_private.h"
 
 namespace quillstone::platform {
@@ -167,6 +168,8 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   state->signals.emplace_back(window, g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw));
   connect_policy_hooks(*state);
   state->signals.push_back(trust_extra_roots(view));
+  state->signals.push_back(verify_web_content_sandbox(core, view));
+  state->signals.push_back(check_spelling_from_the_first_field(context.value(), content.get()));
   attach_page_bridge(core, view, state->signals);
   const WindowParts parts{window, GTK_BOX(column), view, app.handle()};
   for (const Attach& attach : options.attachments) {

@@ -38,7 +38,7 @@ platform::PageCommand make_notify_command(std::function<Result<void>(Notificatio
       return arguments.error();
     }
     if (auto shown = show(std::move(arguments).value()); !shown) {
-      log::warn("could not show notification", {{"error", shown.error().display()}});
+      log::page_warn("could not show notification", {{"error", shown.error().display()}});
       return shown.error();
     }
     return std::string("null");

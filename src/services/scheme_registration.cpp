@@ -6,13 +6,20 @@
 
 #include "logging/log.h"
 #include "os/error_text.h"
-#include "os/file.h"
 #include "os/home.h"
 #include "os/process.h"
+#include "os/state_file.h"
 #include "services/desktop_entry.h"
 #include "text/path_text.h"
 
 namespace quillstone::services {
+
+namespace {
+
+// More than any desktop entry of the shell's holds.
+constexpr std::size_t DESKTOP_ENTRY_MAX_BYTES = std::size_t{64} * 1024;
+
+}  // namespace
 
 std::optional<std::string> own_appimage(const std::filesystem::path& running_executable,
                                         const AppImageEnvironment& environment) {
@@ -83,11 +90,13 @@ Result<void> register_scheme(std::string_view scheme, const SchemeHandler& handl
   const DesktopEntryValues values{handler.name, std::move(exec).value(),
                                   "x-scheme-handler/" + std::string(scheme)};
   const std::filesystem::path entry = directory / handler.file_name;
-  Result<std::string> read = os::read_file(entry);
-  const std::optional<std::string> existing =
-      read ? std::optional<std::string>(std::move(read).value()) : std::nullopt;
+  // A link, a pipe or an oversized file at the entry's name counts as an
+  // entry that cannot be read: it is replaced, never followed or waited on.
+  Result<std::optional<std::string>> read = os::read_state_file(entry, DESKTOP_ENTRY_MAX_BYTES);
+  const std::optional<std::string> existing = read ? std::move(read).value() : std::nullopt;
   if (std::optional<std::string> contents = updated_desktop_entry(existing, values)) {
-    Result<void> written = os::write_file(entry, *contents);
+    Result<void> written =
+        os::write_state_file(entry, *contents, DESKTOP_ENTRY_MAX_BYTES, os::StateFileAccess::Public);
     if (!written) {
       return written;
     }

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "logging/log.h"
+#include "os/translations.h"
 #include "tab/context_menu_filter.h"
+#include "tab/window_actions.h"
 
 namespace quillstone::tab {
 
@@ -51,7 +53,26 @@ MenuAction action_of(WebKitContextMenuItem* item) {
   }
 }
 
-gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+// The engine's own Reload entry swapped for one that fires the window's
+// reload action, as the keys do (on an error page that tries the address
+// that failed).
+void reload_through_the_window(WebKitWebView* view, WebKitContextMenu* menu, WebKitContextMenuItem* item) {
+  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GAction* reload = G_IS_ACTION_MAP(window) ? g_action_map_lookup_action(G_ACTION_MAP(window),
+                                                                         std::string(action::RELOAD).c_str())
+                                            : nullptr;
+  if (!reload) {
+    return;
+  }
+  gint position = g_list_index(webkit_context_menu_get_items(menu), item);
+  // TRANSLATORS: the page's context menu; the underscore marks the key that chooses it.
+  const char* label = os::translate("_Reload");
+  webkit_context_menu_insert(menu, webkit_context_menu_item_new_from_gaction(reload, label, nullptr),
+                             position);
+  webkit_context_menu_remove(menu, item);
+}
+
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
   std::vector<WebKitContextMenuItem*> items;
   std::vector<MenuAction> actions;
   for (GList* entry = webkit_context_menu_get_items(menu); entry; entry = entry->next) {
@@ -72,6 +93,9 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestR
       ++next;
       if (actions[i] != MenuAction::Separator) {
         shown += (shown.empty() ? "" : ",") + std::string(menu_action_name(actions[i]));
+      }
+      if (actions[i] == MenuAction::Reload) {
+        reload_through_the_window(view, menu, items[i]);
       }
       continue;
     }

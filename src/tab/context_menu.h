@@ -9,7 +9,8 @@
 namespace quillstone::tab {
 
 // Trims the page's context menu to what an app window offers (see
-// menu_entries_to_keep). Main thread.
+// menu_entries_to_keep); its Reload fires the window's reload action. Main
+// thread.
 [[nodiscard]] std::unique_ptr<platform::WindowAttachment> filter_context_menus(
     const platform::WindowParts& parts);
 

@@ -4,6 +4,7 @@
 
 #include "logging/log.h"
 #include "tab/find_text.h"
+#include "tab/window_actions.h"
 
 namespace quillstone::tab {
 
@@ -13,12 +14,13 @@ constexpr guint32 FIND_OPTIONS = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_F
 
 }  // namespace
 
-FindBar::FindBar(GtkBox* box, WebKitWebView* view)
+FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
     : view_(view),
       finder_(webkit_web_view_get_find_controller(view)),
       bar_(gtk_search_bar_new()),
       entry_(gtk_search_entry_new()),
-      count_(gtk_label_new(nullptr)) {
+      count_(gtk_label_new(nullptr)),
+      actions_(window) {
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 30);
   gtk_widget_set_size_request(count_, 160, -1);
@@ -37,6 +39,7 @@ FindBar::FindBar(GtkBox* box, WebKitWebView* view)
   signals_.emplace_back(finder_, g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this));
   signals_.emplace_back(bar_,
                         g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(on_mode), this));
+  actions_.add(action::FIND, [this] { open(); });
 }
 
 void FindBar::open() {
@@ -100,6 +103,10 @@ void FindBar::on_mode(GObject* bar, GParamSpec*, gpointer data) {
   webkit_find_controller_search_finish(self.finder_);
   gtk_widget_grab_focus(GTK_WIDGET(self.view_));
   log::debug("find in page closed");
+}
+
+std::unique_ptr<FindBar> attach_find_bar(const platform::WindowParts& parts) {
+  return std::make_unique<FindBar>(parts.window, parts.content, parts.view);
 }
 
 }  // namespace quillstone::tab

@@ -3,21 +3,24 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gobject_ptr.h"
+#include "platform/window_builder.h"
+#include "tab/window_action_set.h"
 
 namespace quillstone::tab {
 
 // A search bar above the page that finds as the user types: Enter and
 // Shift+Enter step through the matches, Escape closes it and gives the
-// page the keyboard back, and the number of matches is shown. Main thread;
-// the widgets belong to the window.
-class FindBar {
+// page the keyboard back, and the number of matches is shown. The window's
+// find action opens it. Main thread; the widgets belong to the window.
+class FindBar : public platform::WindowAttachment {
  public:
   // Packs the bar at the top of `box`, which holds `view` below it.
-  FindBar(GtkBox* box, WebKitWebView* view);
+  FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view);
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
 
@@ -38,6 +41,10 @@ class FindBar {
   GtkWidget* entry_;
   GtkWidget* count_;
   std::vector<platform::ScopedSignal> signals_;
+  WindowActionSet actions_;
 };
+
+// The find bar of a new window.
+[[nodiscard]] std::unique_ptr<FindBar> attach_find_bar(const platform::WindowParts& parts);
 
 }  // namespace quillstone::tab

@@ -6,6 +6,7 @@
 
 #include "logging/log.h"
 #include "os/state_file.h"
+#include "tab/window_actions.h"
 
 namespace quillstone::tab {
 
@@ -27,25 +28,33 @@ const char* ignored_reason(PrintAnswer answer) {
 
 PagePrinter::PagePrinter(GtkWidget* window, WebKitWebView* view, std::filesystem::path settings_file,
                          runtime::Clock& clock)
-    : window_(window), view_(view), settings_file_(std::move(settings_file)), gate_(clock) {
+    : window_(window), view_(view), settings_file_(std::move(settings_file)), gate_(clock), actions_(window) {
   // window.print() comes here in place of the engine's own dialog.
   signals_.emplace_back(view, g_signal_connect(view, "print", G_CALLBACK(on_print), this));
+  actions_.add(action::PRINT, [this] { print(); });
 }
 
 void PagePrinter::print() {
+  if (page_request_) {
+    run(std::move(page_request_), PrintRequester::Page);
+    return;
+  }
   run(platform::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_)),
       PrintRequester::User);
 }
 
 gboolean PagePrinter::on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
-  static_cast<PagePrinter*>(data)->run(platform::GObjectPtr<WebKitPrintOperation>::add_ref(operation),
-                                       PrintRequester::Page);
+  auto& self = *static_cast<PagePrinter*>(data);
+  // The page's request goes through the window's print action like the key's.
+  self.page_request_ = platform::GObjectPtr<WebKitPrintOperation>::add_ref(operation);
+  activate_window_action(self.window_, action::PRINT);
+  self.page_request_.reset();
   // Handled either way: an ignored request opens no dialog of the engine's either.
   return TRUE;
 }
 
 void PagePrinter::on_failed(WebKitPrintOperation*, GError* error, gpointer) {
-  log::warn("printing failed", {{"error", error ? error->message : "unknown"}});
+  log::page_warn("printing failed", {{"error", error ? error->message : "unknown"}});
 }
 
 void PagePrinter::run(platform::GObjectPtr<WebKitPrintOperation> operation, PrintRequester requester) {
@@ -108,6 +117,11 @@ void PagePrinter::save_settings(GtkPrintSettings* settings) const {
     log::warn("could not remember the print settings",
               {{"path", settings_file_.string()}, {"error", written.error().display()}});
   }
+}
+
+std::unique_ptr<PagePrinter> attach_page_printer(const platform::WindowParts& parts) {
+  return std::make_unique<PagePrinter>(parts.window, parts.view,
+                                       parts.app.data_folder() / PRINT_SETTINGS_FILE_NAME);
 }
 
 }  // namespace quillstone::tab

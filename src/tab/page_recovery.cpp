@@ -8,6 +8,7 @@
 #include "config/shell_config.h"
 #include "logging/log.h"
 #include "platform/local_assets.h"
+#include "tab/window_actions.h"
 #include "tab/window_colours.h"
 
 namespace quillstone::tab {
@@ -21,6 +22,9 @@ static_assert(error_code::IO_HOST_UNREACHABLE == G_IO_ERROR_HOST_UNREACHABLE);
 static_assert(error_code::IO_NETWORK_UNREACHABLE == G_IO_ERROR_NETWORK_UNREACHABLE);
 
 namespace {
+
+// How long after a cancelled load a load that replaced it must have started.
+constexpr guint CANCEL_CHECK_MS = 300;
 
 ErrorSource source_of(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) {
@@ -97,7 +101,11 @@ PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pa
       content_security_policy_(std::move(content_security_policy)),
       clock_(clock),
       retry_(clock),
-      crashes_(clock) {
+      crashes_(clock),
+      resume_([this] { follow(retry_.system_resumed()); }),
+      actions_(window) {
+  actions_.add(action::RELOAD, [this] { reload(false); });
+  actions_.add(action::RELOAD_BYPASS_CACHE, [this] { reload(true); });
   signals_.emplace_back(view, g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this));
   signals_.emplace_back(view, g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this));
   signals_.emplace_back(
@@ -116,9 +124,13 @@ PageRecovery::~PageRecovery() {
   if (timer_ != 0) {
     g_source_remove(timer_);
   }
+  if (cancel_check_ != 0) {
+    g_source_remove(cancel_check_);
+  }
 }
 
 void PageRecovery::reload(bool bypass_cache) {
+  log::debug("page reloaded", {{"bypass_cache", bypass_cache ? "yes" : "no"}});
   if (showing_error_page_ && !failed_address_.empty()) {
     webkit_web_view_load_uri(view_, failed_address_.c_str());
   } else if (bypass_cache) {
@@ -137,6 +149,22 @@ gboolean PageRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* ur
                                   {"domain", g_quark_to_string(error->domain)},
                                   {"code", std::to_string(error->code)},
                                   {"shown_as", failure_name(failure)}});
+  const bool cancelled =
+      (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (cancelled && !self.load_committed_) {
+    // A load that the user's next navigation cancelled is followed by that
+    // one; a load cancelled by nobody (a network change under the engine)
+    // would leave the window as it is, blank at start-up, so it counts as
+    // failed unless a new load started meanwhile.
+    self.loads_at_cancel_ = self.loads_started_;
+    self.cancelled_address_ = uri ? uri : "";
+    if (self.cancel_check_ != 0) {
+      g_source_remove(self.cancel_check_);
+    }
+    self.cancel_check_ = g_timeout_add(CANCEL_CHECK_MS, on_cancel_check, &self);
+    return TRUE;
+  }
   if (failure == LoadFailure::None) {
     // A cancelled or refused load leaves the page as it is; when it was an
     // automatic retry, the schedule carries on.
@@ -154,9 +182,14 @@ gboolean PageRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* ur
 
 void PageRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto& self = *static_cast<PageRecovery*>(data);
+  if (event == WEBKIT_LOAD_STARTED) {
+    ++self.loads_started_;
+    self.load_committed_ = false;
+  }
   if (event != WEBKIT_LOAD_COMMITTED) {
     return;
   }
+  self.load_committed_ = true;
   if (is_error_page(view)) {
     self.showing_error_page_ = true;
     return;
@@ -199,6 +232,24 @@ gboolean PageRecovery::on_timer(gpointer data) {
   auto& self = *static_cast<PageRecovery*>(data);
   self.timer_ = 0;
   self.follow(self.retry_.timer_fired());
+  return G_SOURCE_REMOVE;
+}
+
+gboolean PageRecovery::on_cancel_check(gpointer data) {
+  auto& self = *static_cast<PageRecovery*>(data);
+  self.cancel_check_ = 0;
+  if (self.loads_started_ != self.loads_at_cancel_ || webkit_web_view_is_loading(self.view_) ||
+      self.cancelled_address_.empty()) {
+    // Replaced by another load; an automatic retry's schedule carries on.
+    if (self.retry_.failing()) {
+      self.follow(self.retry_.load_failed(RetryWhen::BackoffOrNetwork));
+    }
+    return G_SOURCE_REMOVE;
+  }
+  log::debug("page load cancelled by no one: retried as failed");
+  bool network = g_network_monitor_get_network_available(g_network_monitor_get_default()) != FALSE;
+  self.show_error_page(network ? LoadFailure::Unreachable : LoadFailure::Offline, self.cancelled_address_);
+  self.follow(self.retry_.load_failed(RetryWhen::BackoffOrNetwork));
   return G_SOURCE_REMOVE;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gobject_ptr.h"
+#include "platform/resume_watch.h"
 #include "platform/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/crash_guard.h"
@@ -16,13 +17,16 @@
 #include "tab/load_failure.h"
 #include "tab/page_recovery_options.h"
 #include "tab/retry_controller.h"
+#include "tab/window_action_set.h"
 
 namespace quillstone::tab {
 
 // Keeps a window's page from stranding its user: shows an error page in
 // place of a top-frame load that failed, tries the address again on the
 // retry controller's schedule, and reloads after the web process stopped.
-// Main thread; lives as long as the window's state.
+// It carries out the window's reload actions, so a reload on an error page
+// tries the address that failed. Main thread; lives as long as the window's
+// state.
 class PageRecovery : public platform::WindowAttachment {
  public:
   PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages, std::string content_security_policy,
@@ -31,10 +35,10 @@ class PageRecovery : public platform::WindowAttachment {
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
 
+ private:
   // Reloads the page; on an error page, loads the address that failed.
   void reload(bool bypass_cache);
 
- private:
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
                                  gpointer data);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
@@ -43,6 +47,7 @@ class PageRecovery : public platform::WindowAttachment {
   static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer data);
   static gboolean on_window_event(GtkWidget* widget, GdkEvent* event, gpointer data);
   static gboolean on_timer(gpointer data);
+  static gboolean on_cancel_check(gpointer data);
 
   void show_error_page(LoadFailure failure, const std::string& address);
   void follow(RetryStep step);
@@ -60,7 +65,16 @@ class PageRecovery : public platform::WindowAttachment {
   std::string last_address_;
   bool showing_error_page_ = false;
   guint timer_ = 0;
+  // Loads started so far, and the check that follows a cancelled load: one
+  // that no new load replaced was not the user's doing.
+  unsigned loads_started_ = 0;
+  bool load_committed_ = false;  // the load under way has shown something
+  unsigned loads_at_cancel_ = 0;
+  std::string cancelled_address_;
+  guint cancel_check_ = 0;
+  platform::ResumeWatch resume_;
   std::vector<platform::ScopedSignal> signals_;
+  WindowActionSet actions_;
 };
 
 // Recovery for a new window, showing `pages`; their style is served with the

@@ -49,6 +49,17 @@ RetryStep RetryController::network_changed(bool available) {
   return start_retry();
 }
 
+RetryStep RetryController::system_resumed() {
+  if (!failing_ || in_flight_) {
+    return plan();
+  }
+  if (!visible_) {
+    network_returned_unseen_ = true;
+    return plan();
+  }
+  return start_retry();
+}
+
 RetryStep RetryController::visibility_changed(bool visible) {
   bool shown = visible && !visible_;
   visible_ = visible;

@@ -46,6 +46,9 @@ class RetryController {
   RetryStep stop();
   // The network-state source reported; a return of the network retries at once.
   RetryStep network_changed(bool available);
+  // The system woke from sleep: a failed page is retried at once (or when
+  // the window shows again), as when the network comes back.
+  RetryStep system_resumed();
   // Shown and not minimised, or not; showing the window again retries at once.
   RetryStep visibility_changed(bool visible);
   // The owner's timer went off.

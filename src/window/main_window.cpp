@@ -11,9 +11,13 @@
 #include "runtime/fatal.h"
 #include "tab/context_menu.h"
 #include "tab/file_uploads.h"
+#include "tab/find_bar.h"
+#include "tab/keyboard_shortcuts.h"
+#include "tab/page_history.h"
+#include "tab/page_printer.h"
 #include "tab/page_recovery.h"
+#include "tab/page_zoom.h"
 #include "tab/window_colours.h"
-#include "tab/window_keys.h"
 #include "window/load_error_pages.h"
 #include "window/navigation_hooks.h"
 
@@ -30,9 +34,6 @@ Result<void> build_main_window(platform::App& app) {
     runtime::fatal("the start URL is valid");
   }
 
-  // Set while the window is built (attachments are made in order, inside
-  // `build`); the window owns it.
-  tab::PageRecovery* recovery = nullptr;
   auto built = platform::WebviewWindowBuilder(std::string(config::MAIN_WINDOW_LABEL), *std::move(start))
                    .title("QuillStone")
                    .inner_size(1200, 820)
@@ -53,16 +54,18 @@ Result<void> build_main_window(platform::App& app) {
                    .attach(tab::paint_view_like_window)
                    .attach(tab::filter_context_menus)
                    .attach(tab::choose_uploads_natively)
-                   .attach([&recovery](const platform::WindowParts& parts) {
-                     auto attached = tab::attach_page_recovery(parts, main_window_error_pages());
-                     recovery = attached.get();
-                     return attached;
+                   // Each feature adds its own actions to the window; the keys,
+                   // the menu and the page fire them by name.
+                   .attach([](const platform::WindowParts& parts) {
+                     return tab::attach_page_recovery(parts, main_window_error_pages());
                    })
-                   // The keys reload through the recovery, so a reload on an
-                   // error page tries the address that failed.
-                   .attach([&recovery](const platform::WindowParts& parts) {
-                     return tab::attach_window_keys(parts, ZOOM_FILE_NAME, recovery);
+                   .attach(tab::go_back_and_forward)
+                   .attach([](const platform::WindowParts& parts) {
+                     return tab::attach_page_zoom(parts, ZOOM_FILE_NAME);
                    })
+                   .attach(tab::attach_find_bar)
+                   .attach(tab::attach_page_printer)
+                   .attach(tab::answer_shortcuts)
                    .build(app);
   if (!built) {
     return built.error();

@@ -18,14 +18,14 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
       return platform::NavigationDecision::Allow;
     case NavigationClass::External:
       if (Result<void> opened = app.service<services::Opener>().open(target.href_view()); !opened) {
-        log::warn("failed to open an external URL", {{"error", opened.error().display()}});
+        log::page_warn("failed to open an external URL", {{"error", opened.error().display()}});
       }
       return platform::NavigationDecision::Refuse;
     case NavigationClass::PrepareHop:
       start_desktop_prepare_hop(app, desktop_prepare_url(target));
       return platform::NavigationDecision::Refuse;
     case NavigationClass::Blocked:
-      log::warn("blocked an unsupported navigation", {{"url", log::secret_free_address(target.href_view())}});
+      log::page_warn("blocked an unsupported navigation", {{"url", log::secret_free_address(target.href_view())}});
       return platform::NavigationDecision::Refuse;
   }
   return platform::NavigationDecision::Refuse;
@@ -47,7 +47,7 @@ gboolean on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebK
   if (!target || top_frame_may_show(*target)) {
     return FALSE;  // the engine's own handling: show it, or download it
   }
-  log::warn("blocked a top-frame document of another origin", {{"url", std::string(target->href_view())}});
+  log::page_warn("blocked a top-frame document of another origin", {{"url", std::string(target->href_view())}});
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

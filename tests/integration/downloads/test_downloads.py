@@ -157,6 +157,26 @@ class ConcurrentDownloadsTest(DownloadCase):
         self.assertEqual(both[1]["size"], 100000)
         self.assert_complete(placeholder, "archive.tar.gz", 100000)
 
+    def test_the_engines_side_files_of_a_name_are_user_files_and_stay_as_they_are(self):
+        environment = self.new_environment()
+        os.makedirs(environment.downloads, exist_ok=True)
+        mine = {"report.txt.wkdownload": b"my notes, not a partial download\n",
+                "report.txt.wkdownload~": b"\x00my backup, byte for byte\xff\n"}
+        for name, content in mine.items():
+            with open(os.path.join(environment.downloads, name), "wb") as handle:
+                handle.write(content)
+        environment, shell = self.start_downloading_shell(environment)
+        self.start_downloads("/download/report.txt?size=4000")
+
+        opened = self.wait_for_opened(1)
+        saved = os.path.join(environment.downloads, "report (1).txt")
+        self.assertEqual([entry["target"] for entry in opened], [saved], shell.describe())
+        self.assert_complete(saved, "report.txt", 4000)
+        for name, content in mine.items():
+            with open(os.path.join(environment.downloads, name), "rb") as handle:
+                self.assertEqual(handle.read(), content, name)
+        self.assertEqual(sorted(os.listdir(environment.downloads)), sorted(["report (1).txt", *mine]))
+
 
 class DownloadFailureTest(DownloadCase):
     # Over HTTP/1.1 a response cut short ends the connection, which the engine
@@ -178,6 +198,38 @@ class DownloadFailureTest(DownloadCase):
         self.assertEqual(self.opened(), [])
         # No other folder was picked in its place.
         self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
+
+    def test_a_user_dirs_file_that_is_a_pipe_or_a_link_refuses_the_download_and_the_window_answers(self):
+        for kind in ("a named pipe", "a symbolic link"):
+            with self.subTest(kind):
+                self.control.reset()
+                environment = self.new_environment()
+                user_dirs = os.path.join(environment.config_home, "user-dirs.dirs")
+                os.unlink(user_dirs)
+                if kind == "a named pipe":
+                    os.mkfifo(user_dirs)
+                    reason = "not a regular file"
+                else:
+                    elsewhere = environment.path("elsewhere-user-dirs")
+                    with open(elsewhere, "w", encoding="utf-8") as handle:
+                        handle.write('XDG_DOWNLOAD_DIR="$HOME"\n')
+                    os.symlink(elsewhere, user_dirs)
+                    reason = "a symbolic link"
+                environment, shell = self.start_downloading_shell(environment)
+                url = "https://localhost:47443/download/report.pdf?size=5000"
+                self.start_downloads(url)
+
+                error = "unknown path (%s: %s)" % (user_dirs, reason)
+                shell.wait_for_log(self.log_pattern("no downloads directory", url=self.logged_address(url),
+                                                    error=error))
+                shell.wait_for_log(self.failed_pattern(url))
+                # The main thread never waited on the pipe: the page still answers.
+                self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+                self.assertEqual(os.listdir(environment.downloads), [])
+                self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
+                self.assertEqual(self.opened(), [])
+                shell.close_window()
+                self.assertEqual(shell.wait(), 0, shell.describe())
 
     def test_a_download_cut_off_part_way_logs_and_releases_its_name(self):
         environment, shell = self.start_downloading_shell()
@@ -364,6 +416,23 @@ class KeptDownloadTest(DownloadCase):
         time.sleep(2)
         self.assertEqual({entry["target"] for entry in self.opened()}, opened)
         self.assertEqual(len(self.opened()), 2)
+
+    def test_playlists_stay_closed_while_audio_and_video_open(self):
+        environment = self.new_environment()
+        self.start_file_manager(environment)
+        environment, shell = self.start_downloading_shell(environment)
+        playlists = {"mix.m3u": 800, "radio.pls": 600, "show.asx": 700}
+        media = {"song.mp3": 900, "clip.mp4": 1100}
+        self.start_downloads(*[f"/download/{name}?size={size}" for name, size in {**playlists, **media}.items()])
+
+        opened = {os.path.join(environment.downloads, name) for name in media}
+        self.assertEqual({entry["target"] for entry in self.wait_for_opened(len(media))}, opened)
+        for name, size in playlists.items():
+            path = os.path.join(environment.downloads, name)
+            shell.wait_for_log(r" INFO " + TARGET + ": kept a download that is not known to be safe to open path="
+                               + re.escape(path) + " type=")
+            self.assert_complete(path, name, size)
+        self.assertEqual({entry["target"] for entry in self.opened()}, opened)
 
 
 class LongNameTest(DownloadCase):

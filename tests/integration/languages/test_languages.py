@@ -1,6 +1,7 @@
 """The shell in the user's language: its own texts under real locales, the
 calendar asked for in that language, and the name assistive technology reads."""
 
+import json
 import unittest
 
 from quillstone_it import page
@@ -76,6 +77,19 @@ class PreferredLanguageTest(ShellTestCase):
         header, language = self.languages_under("de_DE.UTF-8")
         self.assertEqual(self.first_tag(header), "de-DE", header)
         self.assertEqual(language, "de-DE")
+
+    def test_a_huge_language_list_is_cut_to_its_first_few(self):
+        # 20,000 entries after German, repeats among them.
+        codes = ["%s%s" % (chr(97 + i // 26 % 26), chr(97 + i % 26)) for i in range(20000)]
+        shell = self.start_shell(extra_env={**locale("de_DE.UTF-8"), "LANGUAGE": "de_DE:" + ":".join(codes)})
+        shell.wait_for_window(timeout=60)
+        self.control.wait_for_layout("calendar")
+        request = self.control.wait_for_request("/calendar")
+        header = next((value for key, value in request["headers"] if key.lower() == "accept-language"), "")
+        languages = self.control.run_in_page("JSON.stringify(navigator.languages)")
+        self.assertEqual(json.loads(languages), ["de-DE", "aa", "ab", "ac", "ad", "ae", "af", "ag"])
+        self.assertTrue(header.startswith("de-DE"), header)
+        self.assertLess(len(header), 200, header)
 
     def test_the_c_locale_asks_for_english(self):
         header, language = self.languages_under("C.UTF-8")

@@ -23,6 +23,9 @@ SETTLE = 1.5
 # How often a hostile frame repeats one blocked navigation.
 HOSTILE_NAVIGATIONS = 300
 
+# How many distinct blocked addresses a frame tries in a row.
+VARIED_NAVIGATIONS = 1000
+
 
 class NavigationCase(ShellTestCase):
     def open_calendar(self, **options):
@@ -66,13 +69,20 @@ class TopFrameNavigationTest(NavigationCase):
     def test_unsupported_schemes_are_blocked_with_a_warning(self):
         environment, shell, _, _ = self.open_calendar()
         code = self.control.issue_code()
-        for target in ("data:text/html,%3Cp%3Edata%3C/p%3E", "tel:+15550100", "quillstone://auth?code=" + code,
-                       "ftp://example.com/file.txt"):
+        # A sign-in link is logged without its code, also where a blank follows an escaped query.
+        expected = {
+            "data:text/html,%3Cp%3Edata%3C/p%3E": "data:text/html,%3Cp%3Edata%3C/p%3E",
+            "tel:+15550100": "tel:+15550100",
+            "quillstone://auth?code=" + code: "quillstone://auth?[redacted]",
+            "foo:quillstone://auth%3Fx b%26code=" + code: "foo:quillstone://auth%3F[redacted]",
+            "ftp://example.com/file.txt": "ftp://example.com/file.txt",
+        }
+        for target, logged in expected.items():
             since = len(shell.output())
             self.control.navigate_page(target)
             _, match = shell.wait_for_log(BLOCKED, since=since, timeout=30)
-            # A sign-in link is logged without its code.
-            self.assertEqual(match["url"], target.replace("?code=" + code, "?[redacted]"))
+            self.assertEqual(match["url"], logged)
+        self.assertNotIn(code, "\n".join(shell.output()))
         time.sleep(SETTLE)
         self.assert_still_on_calendar()
         self.assertEqual(environment.launchers.calls(), [])
@@ -176,6 +186,31 @@ class HostileFrameTest(NavigationCase):
                             for line in blocked), blocked)
         self.assertTrue(any("repeats_left_out=" in line for line in blocked), blocked)
         self.assertLess(sum(len(line) for line in shell.output()), 256 * 1024)
+
+    def test_a_frame_varying_its_blocked_address_gets_the_same_few_lines(self):
+        environment, shell, _, _ = self.open_calendar()
+        mark = self.mark()
+        self.control.run_in_page("""(function () {
+          var frame = document.getElementById('frame-nav');
+          var n = 0;
+          function next() {
+            if (n++ < %d) { frame.src = 'foo:' + n; setTimeout(next, 0); }
+            else { window.__qsTest.report('varied-done', {}); }
+          }
+          next();
+          return 1;
+        })()""" % VARIED_NAVIGATIONS)
+        self.control.wait_for_report("varied-done", since=mark, timeout=120)
+        # Decisions are made in turn: once an external one reaches the launcher, all are made.
+        self.control.navigate_page("https://example.com/after")
+        self.assertEqual(self.launched(environment), [("xdg-open", ["https://example.com/after"])])
+
+        blocked = [m["url"] for m in map(re.compile(BLOCKED).search, shell.output()) if m]
+        # The first ones stay in the log as they were, then a line now and then with a count.
+        self.assertEqual(blocked[:5], ["foo:%d" % n for n in range(1, 6)])
+        self.assertLessEqual(len(blocked), 10, blocked)
+        self.assertTrue(all(re.fullmatch(r"foo:\d+ repeats_left_out=\d+", url) for url in blocked[5:]), blocked)
+        self.assertGreaterEqual(len(blocked), 6, blocked)
 
 
 class BlobDocumentTest(NavigationCase):

@@ -187,11 +187,18 @@ class SpellingTest(ShellTestCase):
         'ok'
     """
 
+    @staticmethod
+    def spell_checker_loaded(shell):
+        with open(f"/proc/{shell.pid}/maps", encoding="utf-8") as handle:
+            return "hunspell" in handle.read()
+
     def test_a_misspelt_word_gets_guesses_in_its_menu(self):
         shell = self.start_shell(log="debug")
         window = shell.wait_for_window()
         self.control.wait_for_layout("calendar")
         self.control.run_in_page(self.FIELD)
+        # No dictionary is loaded before a text field first takes focus.
+        self.assertFalse(self.spell_checker_loaded(shell))
         x11.click(window, 200, 60)
         x11.run("xdotool", "type", "--delay", "30", "abuot ")
         self.control.wait_until(
@@ -202,6 +209,7 @@ class SpellingTest(ShellTestCase):
         _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
         page.key("Escape")
         self.assertIn("spelling-guess", match.group(1).split(","), match.group(1))
+        self.assertTrue(self.spell_checker_loaded(shell))
 
 
 if __name__ == "__main__":

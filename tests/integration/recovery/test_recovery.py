@@ -278,6 +278,19 @@ class ContextMenuTest(RecoveryCase):
         self.assertIn("copy-link-address", actions)
         self.assertTrue(set(actions) <= self.KEPT, actions)
 
+    def test_reload_in_the_menu_is_the_windows_reload(self):
+        shell = self.start_shell(log="debug")
+        window = shell.wait_for_window()
+        self.control.wait_for_layout("calendar")
+        mark = self.last_request()
+        # A spot of the page with nothing on it: the menu offers Reload alone.
+        x11.click(window, 1190, 810, button=3)
+        _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
+        self.assertEqual(match.group(1), "reload")
+        page.key("Down", "Return")
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page reloaded bypass_cache=no$")
+        self.control.wait_for_request("/calendar", since=mark)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,6 +8,7 @@ import re
 import time
 import unittest
 
+from quillstone_it import paths
 from quillstone_it.testcase import ShellTestCase
 
 TARGET = "quillstone_desktop_lib"
@@ -126,6 +127,37 @@ class EngineSwitchTest(SandboxCase):
         self.assertEqual(len(warnings), 1, shell.describe())
         self.assertEqual(warnings[0]["reason"],
                          "QUILLSTONE_DISABLE_SANDBOX=1 and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1")
+
+
+class SnapVariablesTest(SandboxCase):
+    """The engine skips its sandbox, silently, when SNAP, SNAP_NAME and
+    SNAP_REVISION are all set: the shell removes them when they were only
+    passed on, and warns of them when it runs from the snap's own folder."""
+
+    def test_passed_on_they_are_removed_and_the_page_runs_in_the_sandbox(self):
+        environment = self.new_environment()
+        private = self.private_file(environment)
+        shell = self.open_calendar(environment, extra_env={"SNAP": "/snap/code/180", "SNAP_NAME": "code",
+                                                           "SNAP_REVISION": "180"})
+        web = self.web_process(shell)
+        ours, theirs = namespaces(shell.pid), namespaces(web)
+        self.assertNotEqual(theirs["mnt"], ours["mnt"])
+        self.assertNotEqual(theirs["pid"], ours["pid"])
+        self.assertFalse(os.path.exists(f"/proc/{web}/root{private}"))
+        self.assertEqual(self.sandbox_warnings(shell), [], shell.describe())
+
+    def test_inside_the_snaps_folder_they_stay_with_one_warning_that_names_them(self):
+        environment = self.new_environment()
+        folder = os.path.dirname(os.path.dirname(paths.shell_binary()))
+        shell = self.open_calendar(environment, extra_env={"SNAP": folder, "SNAP_NAME": "quillstone",
+                                                           "SNAP_REVISION": "7"})
+        web = self.web_process(shell)
+        self.assertEqual(namespaces(web), namespaces(shell.pid))
+        warnings = self.sandbox_warnings(shell)
+        self.assertEqual(len(warnings), 1, shell.describe())
+        self.assertEqual(warnings[0]["what"], "turned off")
+        self.assertEqual(warnings[0]["reason"], f"SNAP={folder}, SNAP_NAME=quillstone and SNAP_REVISION=7")
+        self.assertIn("snap's confinement", warnings[0]["remedy"])
 
 
 class SandboxUnavailableTest(SandboxCase):

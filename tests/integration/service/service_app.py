@@ -57,6 +57,7 @@ class Request:
             "scheme": self.scope["scheme"],
             "headers": self.headers,
             "cookies": self.cookies(),
+            "client": list(self.scope.get("client") or []),
         }
 
 

@@ -25,6 +25,12 @@ def xdg_mime_default(environment):
     return result.stdout.strip()
 
 
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
 class SignInCase(ShellTestCase):
     def top_frame_report(self, page, since=0):
         return self.control.wait_for_report(
@@ -90,6 +96,39 @@ class SchemeRegistrationTest(SignInCase):
                              "MimeType=x-scheme-handler/quillstone\nNoDisplay=true\n")
         self.assertTrue(os.path.exists(os.path.join(environment.data_home, "applications", "mimeinfo.cache")))
         self.assertFalse(any("could not register" in line for line in shell.output()))
+
+    def test_an_entry_that_is_a_link_or_a_pipe_is_replaced_and_never_written_through(self):
+        notes_text = "my notes, not a desktop entry\n"
+        for kind in ("a symbolic link", "a named pipe"):
+            with self.subTest(kind):
+                self.control.reset()
+                environment = self.new_environment()
+                folder = os.path.join(environment.data_home, "applications")
+                os.makedirs(folder)
+                entry = os.path.join(folder, ENTRY_NAME)
+                notes = os.path.join(environment.home, "notes.txt")
+                with open(notes, "w", encoding="utf-8") as handle:
+                    handle.write(notes_text)
+                if kind == "a symbolic link":
+                    os.symlink(notes, entry)
+                else:
+                    os.mkfifo(entry)
+                shell = self.start_shell(environment)
+                shell.wait_for_window()
+                self.top_frame_report("calendar")
+                self.control.wait_until(lambda: xdg_mime_default(environment) == ENTRY_NAME or None, 30,
+                                        "the shell registered as the handler")
+                # The user's file is untouched; the entry is a file of its own.
+                with open(notes, encoding="utf-8") as handle:
+                    self.assertEqual(handle.read(), notes_text)
+                self.assertFalse(os.path.islink(entry))
+                self.assertTrue(os.path.isfile(entry))
+                with open(entry, encoding="utf-8") as handle:
+                    self.assertTrue(handle.read().startswith("[Desktop Entry]\nType=Application\n"))
+                self.assertEqual(os.stat(entry).st_mode & 0o777, 0o666 & ~current_umask())
+                self.assertFalse(any("could not register" in line for line in shell.output()), shell.describe())
+                shell.close_window()
+                self.assertEqual(shell.wait(), 0, shell.describe())
 
     def test_missing_update_desktop_database_is_only_a_warning(self):
         environment = self.new_environment()

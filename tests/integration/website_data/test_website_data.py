@@ -2,8 +2,10 @@
 cache folder gives the calendar with website data in memory for the run, and
 a damaged cookie store is moved aside so that cookies are kept again."""
 
+import contextlib
 import os
 import re
+import sqlite3
 import unittest
 
 from quillstone_it import page
@@ -89,14 +91,56 @@ class UnusableFolderTest(WebsiteDataCase):
         self.assertEqual(shell.wait(), 0, shell.describe())
 
 
+def sqlite_store(path):
+    """A real database of several pages, as a store the engine once wrote."""
+    with contextlib.closing(sqlite3.connect(path)) as database:
+        database.execute("PRAGMA page_size = 4096")
+        database.execute("CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, name TEXT, value TEXT)")
+        database.executemany("INSERT INTO moz_cookies (name, value) VALUES (?, ?)",
+                             [("old%d" % i, "x" * 200) for i in range(100)])
+        database.commit()
+
+
+def truncated_store(path):
+    sqlite_store(path)
+    os.truncate(path, 4096)
+
+
+def junk_after_header(path):
+    sqlite_store(path)
+    size = os.path.getsize(path)
+    with open(path, "r+b") as handle:
+        handle.seek(100)
+        handle.write((JUNK * (size // len(JUNK) + 1))[:size - 100])
+
+
+def junk_store(path):
+    with open(path, "wb") as handle:
+        handle.write(JUNK)
+
+
+DAMAGES = [
+    ("junk", junk_store),
+    ("truncated to 4096 bytes", truncated_store),
+    ("junk after the header", junk_after_header),
+    ("a named pipe", os.mkfifo),
+]
+
+
 class DamagedCookieStoreTest(WebsiteDataCase):
-    def test_junk_store_is_kept_aside_and_cookies_survive_the_next_restart(self):
+    def test_damaged_store_is_kept_aside_and_a_sign_in_survives_the_next_restart(self):
+        for name, damage in DAMAGES:
+            with self.subTest(name):
+                self.check_damage(damage)
+
+    def check_damage(self, damage):
+        self.control.reset()
         environment = self.new_environment()
         data = os.path.join(environment.data_home, FOLDER)
         os.makedirs(data)
         store = os.path.join(data, "cookies.sqlite")
-        with open(store, "wb") as handle:
-            handle.write(JUNK)
+        damage(store)
+        before = os.lstat(store)
 
         first = self.open_calendar(environment)
         moved = self.matches(first, MOVED_ASIDE)
@@ -104,8 +148,9 @@ class DamagedCookieStoreTest(WebsiteDataCase):
         self.assertEqual(moved[0]["path"], store)
         kept = moved[0]["kept"]
         self.assertRegex(kept, re.escape(store) + r"\.damaged-\d{8}T\d{6}Z$")
-        with open(kept, "rb") as handle:
-            self.assertEqual(handle.read(), JUNK)
+        # What was there is kept as it was, a pipe as a pipe.
+        after = os.lstat(kept)
+        self.assertEqual((after.st_ino, after.st_mode, after.st_size), (before.st_ino, before.st_mode, before.st_size))
         token = self.sign_in("ada")
         self.control.wait_for_stream_connection(open_only=True)
         first.close_window()

@@ -1,6 +1,7 @@
 #include "downloads/download_destination.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -95,36 +96,81 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"DanglingLinkIsFree", "report.pdf", {}, {}, {}, {"report.pdf"}, "report.pdf"},
         DestinationCase{
             "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"},
-        // Names that, with the engine's ".wkdownload" while it writes, would
-        // be longer than a file name may be lose the end of their stem.
+        // The engine's side files of a name make it taken, whatever they are.
+        DestinationCase{"PartialFileOfTheName", "report.txt", {"report.txt.wkdownload"}, {}, {}, {},
+                        "report (1).txt"},
+        DestinationCase{"BackupFileOfTheName", "report.txt", {"report.txt.wkdownload~"}, {}, {}, {},
+                        "report (1).txt"},
+        DestinationCase{"BothSideFiles",
+                        "report.txt",
+                        {"report.txt.wkdownload", "report.txt.wkdownload~", "report (1).txt.wkdownload~"},
+                        {},
+                        {},
+                        {},
+                        "report (2).txt"},
+        DestinationCase{"SideFileIsAFolder", "report.txt", {}, {"report.txt.wkdownload~"}, {}, {}, "report (1).txt"},
+        DestinationCase{"SideFileIsADanglingLink", "report.txt", {}, {}, {}, {"report.txt.wkdownload"},
+                        "report (1).txt"},
+        DestinationCase{"SideFileOfAnotherName", "report.txt", {"report.pdf.wkdownload", "report.txt~"}, {}, {}, {},
+                        "report.txt"},
+        // Names that, with the engine's ".wkdownload~" beside them, would be
+        // longer than a file name may be lose the end of their stem.
         DestinationCase{
-            "LongName", std::string(300, 'a') + ".pdf", {}, {}, {}, {}, std::string(240, 'a') + ".pdf"},
+            "LongName", std::string(300, 'a') + ".pdf", {}, {}, {}, {}, std::string(239, 'a') + ".pdf"},
         DestinationCase{"LongNameTaken",
                         std::string(300, 'a') + ".pdf",
-                        {std::string(240, 'a') + ".pdf"},
+                        {std::string(239, 'a') + ".pdf"},
                         {},
                         {},
                         {},
-                        std::string(236, 'a') + " (1).pdf"},
+                        std::string(235, 'a') + " (1).pdf"},
         DestinationCase{"LongestNameUnchanged",
-                        std::string(240, 'a') + ".pdf",
+                        std::string(239, 'a') + ".pdf",
                         {},
                         {},
                         {},
                         {},
-                        std::string(240, 'a') + ".pdf"},
+                        std::string(239, 'a') + ".pdf"},
         DestinationCase{
-            "LongNameWithoutExtension", std::string(300, 'a'), {}, {}, {}, {}, std::string(244, 'a')},
+            "LongNameWithoutExtension", std::string(300, 'a'), {}, {}, {}, {}, std::string(243, 'a')},
         DestinationCase{
-            "LongUtf8Name", LONG_E_ACUTES + ".txt", {}, {}, {}, {}, LONG_E_ACUTES.substr(0, 240) + ".txt"},
+            "LongUtf8Name", LONG_E_ACUTES + ".txt", {}, {}, {}, {}, LONG_E_ACUTES.substr(0, 238) + ".txt"},
         DestinationCase{"LongExtensionIsCutLikeAStem",
                         "a." + std::string(298, 'b'),
-                        {"a." + std::string(242, 'b')},
+                        {"a." + std::string(241, 'b')},
                         {},
                         {},
                         {},
-                        "a." + std::string(238, 'b') + " (1)"}),
+                        "a." + std::string(237, 'b') + " (1)"}),
     [](const ::testing::TestParamInfo<DestinationCase>& info) { return info.param.label; });
+
+TEST(DownloadDestinationFolders, NamesFitTheFoldersOwnLimit) {
+  const struct {
+    const char* label;
+    std::size_t name_max;
+    std::string expected;
+  } rows[] = {
+      {"an encrypted home's 143 bytes", 143, std::string(127, 'a') + ".pdf"},
+      {"the usual 255", 255, std::string(239, 'a') + ".pdf"},
+      {"a longer limit", 1024, std::string(300, 'a') + ".pdf"},
+      {"a limit too small to be of use", 10, std::string(48, 'a') + ".pdf"},
+  };
+  quillstone::testing::TempFolder folder;
+  for (const auto& row : rows) {
+    EXPECT_EQ(download_destination(folder.path(), std::string(300, 'a') + ".pdf", {}, row.name_max),
+              folder.path() / row.expected)
+        << row.label;
+  }
+  folder.write(std::string(127, 'a') + ".pdf");
+  EXPECT_EQ(download_destination(folder.path(), std::string(300, 'a') + ".pdf", {}, 143),
+            folder.path() / (std::string(123, 'a') + " (1).pdf"));
+}
+
+TEST(DownloadDestinationFolders, AFoldersLimitIsAskedOfItsFileSystem) {
+  quillstone::testing::TempFolder folder;
+  EXPECT_EQ(folder_name_max(folder.path()), static_cast<std::size_t>(pathconf(folder.path().c_str(), _PC_NAME_MAX)));
+  EXPECT_EQ(folder_name_max(folder.path() / "missing"), MAX_NAME_BYTES);
+}
 
 TEST(DownloadDestinationLinks, LinkToAnExistingFileIsTaken) {
   quillstone::testing::TempFolder folder;

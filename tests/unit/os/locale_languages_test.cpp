@@ -35,6 +35,35 @@ TEST(LanguageTag, FromLocaleNames) {
   }
 }
 
+// 20,000 entries: every two-letter code ("aa:ab:...") over and over.
+const std::string MANY_LANGUAGES = [] {
+  std::string list;
+  for (int i = 0; i < 20000; ++i) {
+    list += i == 0 ? "" : ":";
+    list += static_cast<char>('a' + (i / 26) % 26);
+    list += static_cast<char>('a' + i % 26);
+  }
+  return list;
+}();
+
+TEST(BoundedLanguageList, KeepsTheFirstFewDistinctEntriesInOrder) {
+  const struct {
+    const char* label;
+    std::string value;
+    std::string expected;
+  } rows[] = {
+      {"short lists stay", "de_DE:de:en", "de_DE:de:en"},
+      {"empty entries and repeats go", "::de:de::en:de", "de:en"},
+      {"at most eight", "a1:a2:a3:a4:a5:a6:a7:a8:a9:a10", "a1:a2:a3:a4:a5:a6:a7:a8"},
+      {"repeats do not count against the eight", "x:x:x:x:x:x:x:x:x:y", "x:y"},
+      {"twenty thousand tags", MANY_LANGUAGES, "aa:ab:ac:ad:ae:af:ag:ah"},
+      {"nothing", "", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(bounded_language_list(row.value), row.expected) << row.label;
+  }
+}
+
 TEST(PreferredLanguageTags, FollowTheLocaleVariablesInTheLibrarysOrder) {
   using Environment = std::map<std::string, std::string>;
   struct Row {
@@ -61,6 +90,12 @@ TEST(PreferredLanguageTags, FollowTheLocaleVariablesInTheLibrarysOrder) {
       {"POSIX is English", {{"LC_ALL", "POSIX"}}, {"en-US"}},
       {"nothing set is English", {}, {"en-US"}},
       {"LANGUAGE of nothing usable is English", {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "C"}}, {"en-US"}},
+      {"a long LANGUAGE gives its first few, the first first",
+       {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "ja:ja:fr:C:de:es:it:nl:pt:sv:da:fi:nb:pl"}},
+       {"ja", "fr", "de", "es", "it", "nl", "pt", "sv"}},
+      {"twenty thousand tags",
+       {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", MANY_LANGUAGES}},
+       {"aa", "ab", "ac", "ad", "ae", "af", "ag", "ah"}},
   };
   for (const Row& row : rows) {
     auto lookup = [&](const char* name) -> std::optional<std::string> {

@@ -1,6 +1,9 @@
 #include "os/user_dirs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <optional>
 #include <ostream>
@@ -94,6 +97,31 @@ TEST_F(DownloadsDir, FallsBackToDotConfigForUnsetOrRelativeConfigHome) {
     Result<std::filesystem::path> dir = downloads_dir({home.path().string(), config_home});
     ASSERT_TRUE(dir.ok()) << dir.error().text;
     EXPECT_EQ(dir.value(), home.path() / "Downloads");
+  }
+}
+
+TEST_F(DownloadsDir, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path file = config.path() / "user-dirs.dirs";
+  home.write("elsewhere", "XDG_DOWNLOAD_DIR=\"$HOME/Elsewhere\"\n");
+  const struct {
+    const char* label;
+    std::function<void()> make;
+    std::string reason;
+  } rows[] = {
+      {"a named pipe, which would block a reader", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"a symbolic link", [&] { std::filesystem::create_symlink(home.path() / "elsewhere", file); },
+       "a symbolic link"},
+      {"a huge file", [&] { config.write("user-dirs.dirs", std::string(USER_DIRS_MAX_BYTES + 1, '#')); },
+       "larger than 65536 bytes"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::filesystem::remove(file);
+    row.make();
+    Result<std::filesystem::path> dir = downloads_dir({home.path().string(), config.path().string()});
+    ASSERT_FALSE(dir.ok());
+    EXPECT_EQ(dir.error().text, "unknown path (" + file.string() + ": " + row.reason + ")");
   }
 }
 

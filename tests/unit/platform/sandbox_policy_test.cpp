@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillstone::platform {
 namespace {
@@ -87,6 +88,30 @@ const DecisionCase DECISION_CASES[] = {
      TURNED_OFF,
      "QUILLSTONE_DISABLE_SANDBOX=1 and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
      "unset QUILLSTONE_DISABLE_SANDBOX and WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"},
+    {"snap variables, all three",
+     {{"SNAP", "/snap/code/180"}, {"SNAP_NAME", "code"}, {"SNAP_REVISION", "180"}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "SNAP=/snap/code/180, SNAP_NAME=code and SNAP_REVISION=180",
+     "snap's confinement"},
+    {"snap variables with another switch",
+     {{"QUILLSTONE_DISABLE_SANDBOX", "1"}, {"SNAP", ""}, {"SNAP_NAME", "code"}, {"SNAP_REVISION", "180"}},
+     std::nullopt,
+     false,
+     false,
+     TURNED_OFF,
+     "QUILLSTONE_DISABLE_SANDBOX=1 and SNAP set and empty, SNAP_NAME=code and SNAP_REVISION=180",
+     "unset QUILLSTONE_DISABLE_SANDBOX; the engine leaves"},
+    {"two of the snap variables leave it on",
+     {{"SNAP", "/snap/code/180"}, {"SNAP_NAME", "code"}},
+     std::nullopt,
+     true,
+     true,
+     "",
+     "",
+     ""},
     {"user namespaces restricted", {}, DENIED, false, true, UNAVAILABLE, "", "AppArmor profile"},
     {"bubblewrap missing",
      {},
@@ -148,6 +173,98 @@ TEST(SandboxDecision, SettlesOnWhatTheEngineReadsBack) {
                                        [] { return std::nullopt; });
   SandboxDecision settled = settle_sandbox(off, false);
   EXPECT_EQ(settled.warning, off.warning);
+  EXPECT_EQ(settled.reason, off.reason);
+}
+
+struct SnapCase {
+  const char* name = "";
+  std::map<std::string, std::string> environment;
+  const char* executable = "";
+  bool unset = false;
+};
+
+const SnapCase SNAP_CASES[] = {
+    {"passed on by a snap's terminal",
+     {{"SNAP", "/snap/code/180"}, {"SNAP_NAME", "code"}, {"SNAP_REVISION", "180"}},
+     "/usr/bin/quillstone-desktop",
+     true},
+    {"the shell is the snap",
+     {{"SNAP", "/snap/quillstone/12"}, {"SNAP_NAME", "quillstone"}, {"SNAP_REVISION", "12"}},
+     "/snap/quillstone/12/usr/bin/quillstone-desktop",
+     false},
+    {"snap folder with a final slash",
+     {{"SNAP", "/snap/quillstone/12/"}, {"SNAP_NAME", "quillstone"}, {"SNAP_REVISION", "12"}},
+     "/snap/quillstone/12/usr/bin/quillstone-desktop",
+     false},
+    {"a neighbour that shares the prefix",
+     {{"SNAP", "/snap/quillstone/1"}, {"SNAP_NAME", "quillstone"}, {"SNAP_REVISION", "1"}},
+     "/snap/quillstone/12/usr/bin/quillstone-desktop",
+     true},
+    {"relative or empty snap folder",
+     {{"SNAP", ""}, {"SNAP_NAME", "x"}, {"SNAP_REVISION", "1"}},
+     "/usr/bin/quillstone-desktop",
+     true},
+    {"root as the snap folder",
+     {{"SNAP", "/"}, {"SNAP_NAME", "x"}, {"SNAP_REVISION", "1"}},
+     "/usr/bin/q",
+     true},
+    {"not all three set", {{"SNAP", "/snap/code/180"}, {"SNAP_REVISION", "180"}}, "/usr/bin/q", false},
+    {"none set", {}, "/usr/bin/q", false},
+};
+
+TEST(SandboxDecision, UnsetsSnapVariablesOnlyPassedOn) {
+  for (const SnapCase& row : SNAP_CASES) {
+    SCOPED_TRACE(row.name);
+    auto environment = [&](std::string_view name) -> std::optional<std::string> {
+      auto found = row.environment.find(std::string(name));
+      return found == row.environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    const std::vector<std::string> all{"SNAP", "SNAP_NAME", "SNAP_REVISION"};
+    EXPECT_EQ(snap_variables_to_unset(environment, row.executable),
+              row.unset ? all : std::vector<std::string>{});
+  }
+}
+
+struct NamespaceCase {
+  const char* name = "";
+  Namespaces web_process;
+  const char* shared = "";  // empty: no warning
+};
+
+const Namespaces SHELL{{"mnt", "mnt:[1]"}, {"pid", "pid:[2]"}, {"net", "net:[3]"}, {"user", "user:[4]"}};
+
+const NamespaceCase NAMESPACE_CASES[] = {
+    {"own namespaces",
+     {{"mnt", "mnt:[11]"}, {"pid", "pid:[12]"}, {"net", "net:[13]"}, {"user", "user:[4]"}},
+     ""},
+    {"all shared", SHELL, "mnt, pid and net"},
+    {"only the network shared", {{"mnt", "mnt:[11]"}, {"pid", "pid:[12]"}, {"net", "net:[3]"}}, "net"},
+    {"unreadable proves nothing", {}, ""},
+    {"partly readable", {{"mnt", "mnt:[1]"}}, "mnt"},
+};
+
+TEST(SandboxDecision, SettlesOnTheWebProcessNamespaces) {
+  SandboxDecision on = decide_sandbox({}, [] { return std::nullopt; });
+  for (const NamespaceCase& row : NAMESPACE_CASES) {
+    SCOPED_TRACE(row.name);
+    SandboxDecision settled = settle_sandbox_by_web_process(on, SHELL, row.web_process);
+    if (*row.shared == '\0') {
+      EXPECT_TRUE(settled.enabled);
+      EXPECT_EQ(settled.warning, "");
+    } else {
+      EXPECT_FALSE(settled.enabled);
+      EXPECT_EQ(settled.warning, TURNED_OFF);
+      EXPECT_EQ(settled.reason,
+                std::string("the web process runs in the shell's own ") + row.shared + " namespaces");
+    }
+  }
+  // A sandbox already off, with its own warning, gets no second one.
+  SandboxDecision off = decide_sandbox(
+      [](std::string_view name) -> std::optional<std::string> {
+        return name == "QUILLSTONE_DISABLE_SANDBOX" ? std::optional<std::string>("1") : std::nullopt;
+      },
+      [] { return std::nullopt; });
+  SandboxDecision settled = settle_sandbox_by_web_process(off, SHELL, SHELL);
   EXPECT_EQ(settled.reason, off.reason);
 }
 

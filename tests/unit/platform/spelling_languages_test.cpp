@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quillstone::platform {
 namespace {
@@ -29,6 +31,24 @@ TEST(SpellingLanguages, FollowTheLocaleWhereDictionariesExist) {
     EXPECT_EQ(spelling_languages(row.locale, has), row.expected)
         << (row.locale.empty() ? "" : row.locale.front());
   }
+}
+
+TEST(SpellingLanguages, AskAboutAFewNamesOfALongList) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20000; ++i) {
+    names.push_back("l" + std::to_string(i) + ".UTF-8");
+    names.push_back("l" + std::to_string(i));
+  }
+  int asked = 0;
+  auto every = [&](const std::string&) { return ++asked, true; };
+  const std::vector<std::string> expected = {"l0", "l1", "l2", "l3", "l4", "l5", "l6", "l7"};
+  EXPECT_EQ(spelling_languages(names, every), expected);
+  EXPECT_EQ(asked, 8);
+
+  asked = 0;
+  auto none = [&](const std::string&) { return ++asked, false; };
+  EXPECT_EQ(spelling_languages(names, none), std::vector<std::string>{"en_US"});
+  EXPECT_EQ(asked, static_cast<int>(MAX_CHECKED_NAMES));
 }
 
 }  // namespace

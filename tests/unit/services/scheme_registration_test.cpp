@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -160,6 +161,29 @@ TEST_F(SchemeRegistration, UnparsableFileIsReplaced) {
   write_text(entry(), "this is not a key file\n");
   ASSERT_TRUE(register_scheme("quillstone", HANDLER));
   EXPECT_EQ(read_text(entry()), SEVEN_LINES);
+}
+
+TEST_F(SchemeRegistration, ALinkOrAPipeAtTheEntryIsReplacedNeverWrittenThrough) {
+  const fs::path notes = root_ / "home" / "notes.txt";
+  const struct {
+    const char* label;
+    std::function<void()> make;
+  } rows[] = {
+      {"a link to the user's notes", [&] { fs::create_symlink(notes, entry()); }},
+      {"a named pipe, which would block a reader", [&] { ASSERT_EQ(mkfifo(entry().c_str(), 0600), 0); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fs::remove_all(applications());
+    fs::create_directories(applications());
+    write_text(notes, "my notes\n");
+    row.make();
+    Result<void> registered = register_scheme("quillstone", HANDLER);
+    ASSERT_TRUE(registered) << registered.error().text;
+    EXPECT_EQ(read_text(notes), "my notes\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry())));
+    EXPECT_EQ(read_text(entry()), SEVEN_LINES);
+  }
 }
 
 TEST_F(SchemeRegistration, MissingUpdateDesktopDatabaseStopsBeforeXdgMime) {

@@ -95,6 +95,27 @@ def click_element(window, layout_report, element, **options):
     click(window, (box["x"] + box["width"] / 2) * scale, (box["y"] + box["height"] / 2) * scale, **options)
 
 
+def set_keyboard(layouts, group=0):
+    """Gives the keyboard these layouts ("us,ru", as setxkbmap takes them)
+    and makes group `group` the active one, as a user switching layouts."""
+    result = run("setxkbmap", "-layout", layouts)
+    if result.returncode != 0:
+        raise AssertionError("setxkbmap failed: " + result.stderr)
+    xlib = _xlib()
+    display = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+    if not display:
+        raise AssertionError("cannot open the X display " + os.environ["DISPLAY"])
+    try:
+        if not xlib.XkbLockGroup(display, _XKB_USE_CORE_KEYBOARD, group):
+            raise AssertionError("XkbLockGroup failed")
+        xlib.XSync(display, 0)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+_XKB_USE_CORE_KEYBOARD = 0x100
+
+
 # Closing as a user would: a WM_DELETE_WINDOW request, which the toolkit turns
 # into its normal close path (unlike destroying the X window).
 
@@ -124,6 +145,8 @@ def _xlib():
     library.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                    ctypes.POINTER(_Event)]
     library.XFlush.argtypes = [ctypes.c_void_p]
+    library.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
     library.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return library
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include "notifications/stream_wakeups.h"
+#include "platform/resume_watch.h"
+
+namespace quillstone::notifications {
+
+// Tells the stream's wake-ups when the system resumes from sleep and when
+// the network monitor reports a change. Made and ended on the main thread;
+// `wakeups` outlives it.
+class StreamWakeSources {
+ public:
+  explicit StreamWakeSources(StreamWakeups& wakeups);
+  ~StreamWakeSources();
+  StreamWakeSources(const StreamWakeSources&) = delete;
+  StreamWakeSources& operator=(const StreamWakeSources&) = delete;
+
+ private:
+  static void on_network_changed(GNetworkMonitor* monitor, gboolean available, gpointer data);
+
+  StreamWakeups& wakeups_;
+  platform::ResumeWatch resume_;
+  GNetworkMonitor* monitor_;  // the process's default monitor, never freed
+  gulong network_handler_ = 0;
+};
+
+}  // namespace quillstone::notifications
