@@ -75,7 +75,9 @@ std::filesystem::path download_destination(const std::filesystem::path& folder,
   }
   return text::first_free_numbered(
       folder, stem, extension, [&](const std::filesystem::path& path) { return is_free(path, reserved); },
-      [name_bytes](std::string_view base, std::string_view suffix) { return fit_name(base, suffix, name_bytes); });
+      [name_bytes](std::string_view base, std::string_view suffix) {
+        return fit_name(base, suffix, name_bytes);
+      });
 }
 
 }  // namespace quillstone::downloads

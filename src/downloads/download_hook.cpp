@@ -21,7 +21,7 @@ bool handle_requested(PendingDownloads& pending, platform::DownloadEvent& event)
   Result<std::filesystem::path> folder = os::downloads_dir(os::user_dirs_environment_from_process());
   if (!folder) {
     log::page_warn("no downloads directory",
-              {{"url", log::address_without_query(event.url)}, {"error", folder.error().display()}});
+                   {{"url", log::address_without_query(event.url)}, {"error", folder.error().display()}});
     return false;
   }
   // The proposal's last component; empty when it has none.
@@ -38,11 +38,12 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
     // Whatever the web view left at the path stays as it is. A refused
     // download never had a path.
     if (event.destination.empty()) {
-      log::page_warn("download failed", {{"url", log::address_without_query(event.url)}, {"error", event.error}});
+      log::page_warn("download failed",
+                     {{"url", log::address_without_query(event.url)}, {"error", event.error}});
     } else {
       log::page_warn("download failed", {{"url", log::address_without_query(event.url)},
-                                    {"path", text::path_text(event.destination)},
-                                    {"error", event.error}});
+                                         {"path", text::path_text(event.destination)},
+                                         {"error", event.error}});
     }
     return true;
   }
@@ -54,7 +55,8 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
   // anything is handed to the default handler; any other file is kept and
   // shown to the user instead.
   if (std::optional<std::string> unsafe = first_unsafe_type(guess_saved_file_types(*path))) {
-    log::page_info("kept a download that is not known to be safe to open", {{"path", shown}, {"type", *unsafe}});
+    log::page_info("kept a download that is not known to be safe to open",
+                   {{"path", shown}, {"type", *unsafe}});
     show_in_file_manager(*path);
     return true;
   }

@@ -68,16 +68,33 @@ constexpr auto SAFE_FAMILIES = std::to_array<std::string_view>({"image/", "audio
 // are listed under every name the type database and older type lists give
 // them, as a guess may arrive under any of these.
 constexpr auto UNSAFE_IN_FAMILY = std::to_array<std::string_view>({
-    "image/svg+xml", "image/svg+xml-compressed", "image/x-eps", "image/x-bzeps", "image/x-gzeps",
+    "image/svg+xml",
+    "image/svg+xml-compressed",
+    "image/x-eps",
+    "image/x-bzeps",
+    "image/x-gzeps",
     // .m3u, .m3u8, .vlc
-    "audio/x-mpegurl", "audio/mpegurl", "audio/x-mp3-playlist", "audio/m3u", "audio/x-m3u",
+    "audio/x-mpegurl",
+    "audio/mpegurl",
+    "audio/x-mp3-playlist",
+    "audio/m3u",
+    "audio/x-m3u",
     // .m1u, .m4u, .mxu
-    "video/vnd.mpegurl", "video/x-mpegurl",
+    "video/vnd.mpegurl",
+    "video/x-mpegurl",
     // .pls
-    "audio/x-scpls", "audio/scpls",
+    "audio/x-scpls",
+    "audio/scpls",
     // .asx, .wax, .wvx, .wmx, and the names older lists give .asx and .lsx
-    "audio/x-ms-asx", "audio/x-ms-wax", "video/x-ms-wvx", "video/x-ms-wax", "video/x-ms-wmx",
-    "video/x-ms-asf", "video/x-ms-asf-plugin", "video/x-ms-wm", "video/x-la-asf",
+    "audio/x-ms-asx",
+    "audio/x-ms-wax",
+    "video/x-ms-wvx",
+    "video/x-ms-wax",
+    "video/x-ms-wmx",
+    "video/x-ms-asf",
+    "video/x-ms-asf-plugin",
+    "video/x-ms-wm",
+    "video/x-la-asf",
     // .pla
     "audio/x-iriver-pla",
 });

@@ -1,8 +1,7 @@
 #include "downloads/type_guess.h"
 
-#include <gio/gio.h>
-
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -160,7 +160,8 @@ void event(Level level, std::string_view target, std::string_view message, Field
   std::vector<Field> written;
   written.reserve(fields.size() + 1);
   for (const Field& field : fields) {
-    written.push_back(field.name == ADDRESS_FIELD ? Field{field.name, secret_free_address(field.value)} : field);
+    written.push_back(field.name == ADDRESS_FIELD ? Field{field.name, secret_free_address(field.value)}
+                                                  : field);
   }
   if (verdict.left_out != 0) {
     written.push_back({"repeats_left_out", std::to_string(verdict.left_out)});

@@ -89,7 +89,7 @@ void bound_language_variable() {
   }
   const std::string bounded = bounded_language_list(value);
   if (bounded != value) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): runs before any other thread exists
+    // Safe to read the environment here: this runs before any other thread exists.
     setenv("LANGUAGE", bounded.c_str(), 1);
   }
 }

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "os/state_file.h"
 #include "os/home.h"
+#include "os/state_file.h"
 
 namespace quillstone::os {
 

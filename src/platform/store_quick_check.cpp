@@ -41,8 +41,9 @@ QuickCheck quick_check_store(const std::string& path) {
     return from_code(code);
   }
   const unsigned char* verdict = sqlite3_column_text(statement.get(), 0);
-  return verdict != nullptr && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok" ? QuickCheck::Passed
-                                                                                                 : QuickCheck::Failed;
+  return verdict != nullptr && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok"
+             ? QuickCheck::Passed
+             : QuickCheck::Failed;
 }
 
 }  // namespace quillstone::platform

@@ -8,10 +8,10 @@ namespace {
 constexpr std::string_view SQLITE_HEADER{"SQLite format 3\0", 16};
 
 // Where the header keeps what the size check needs (big-endian numbers).
-constexpr std::size_t PAGE_SIZE_AT = 16;         // 2 bytes; 1 stands for 65536
-constexpr std::size_t CHANGE_COUNTER_AT = 24;    // 4 bytes
-constexpr std::size_t PAGE_COUNT_AT = 28;        // 4 bytes
-constexpr std::size_t VALID_FOR_AT = 92;         // 4 bytes: the change counter the page count belongs to
+constexpr std::size_t PAGE_SIZE_AT = 16;       // 2 bytes; 1 stands for 65536
+constexpr std::size_t CHANGE_COUNTER_AT = 24;  // 4 bytes
+constexpr std::size_t PAGE_COUNT_AT = 28;      // 4 bytes
+constexpr std::size_t VALID_FOR_AT = 92;       // 4 bytes: the change counter the page count belongs to
 constexpr std::uint32_t LARGEST_PAGE = 65536;
 constexpr std::uint32_t SMALLEST_PAGE = 512;
 
@@ -50,7 +50,8 @@ StoreState check_store(const StoreFacts& facts) {
   // The page count is only kept up to date by writers that also stamp it with
   // the change counter; for others SQLite goes by the size, in whole pages.
   std::uint32_t pages = big_endian(header, PAGE_COUNT_AT, 4);
-  bool count_valid = pages != 0 && big_endian(header, CHANGE_COUNTER_AT, 4) == big_endian(header, VALID_FOR_AT, 4);
+  bool count_valid =
+      pages != 0 && big_endian(header, CHANGE_COUNTER_AT, 4) == big_endian(header, VALID_FOR_AT, 4);
   if (count_valid) {
     return facts.size == std::uint64_t{page_size} * pages ? StoreState::Usable : StoreState::Damaged;
   }

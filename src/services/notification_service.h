@@ -10,8 +10,8 @@
 
 #include "platform/gobject_ptr.h"
 #include "platform/service.h"
-#include "services/notification.h"
 #include "runtime/result.h"
+#include "services/notification.h"
 
 namespace quillstone::services {
 

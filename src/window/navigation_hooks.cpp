@@ -25,7 +25,8 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
       start_desktop_prepare_hop(app, desktop_prepare_url(target));
       return platform::NavigationDecision::Refuse;
     case NavigationClass::Blocked:
-      log::page_warn("blocked an unsupported navigation", {{"url", log::secret_free_address(target.href_view())}});
+      log::page_warn("blocked an unsupported navigation",
+                     {{"url", log::secret_free_address(target.href_view())}});
       return platform::NavigationDecision::Refuse;
   }
   return platform::NavigationDecision::Refuse;
@@ -47,7 +48,8 @@ gboolean on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebK
   if (!target || top_frame_may_show(*target)) {
     return FALSE;  // the engine's own handling: show it, or download it
   }
-  log::page_warn("blocked a top-frame document of another origin", {{"url", std::string(target->href_view())}});
+  log::page_warn("blocked a top-frame document of another origin",
+                 {{"url", std::string(target->href_view())}});
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{
             "ReservedOtherName", "report.pdf", {}, {}, {"report (1).pdf", "other.pdf"}, {}, "report.pdf"},
         // The engine's side files of a name make it taken, whatever they are.
-        DestinationCase{"PartialFileOfTheName", "report.txt", {"report.txt.wkdownload"}, {}, {}, {},
-                        "report (1).txt"},
-        DestinationCase{"BackupFileOfTheName", "report.txt", {"report.txt.wkdownload~"}, {}, {}, {},
-                        "report (1).txt"},
+        DestinationCase{
+            "PartialFileOfTheName", "report.txt", {"report.txt.wkdownload"}, {}, {}, {}, "report (1).txt"},
+        DestinationCase{
+            "BackupFileOfTheName", "report.txt", {"report.txt.wkdownload~"}, {}, {}, {}, "report (1).txt"},
         DestinationCase{"BothSideFiles",
                         "report.txt",
                         {"report.txt.wkdownload", "report.txt.wkdownload~", "report (1).txt.wkdownload~"},
@@ -108,10 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         {},
                         "report (2).txt"},
-        DestinationCase{"SideFileIsAFolder", "report.txt", {}, {"report.txt.wkdownload~"}, {}, {}, "report (1).txt"},
-        DestinationCase{"SideFileIsADanglingLink", "report.txt", {}, {}, {}, {"report.txt.wkdownload"},
-                        "report (1).txt"},
-        DestinationCase{"SideFileOfAnotherName", "report.txt", {"report.pdf.wkdownload", "report.txt~"}, {}, {}, {},
+        DestinationCase{
+            "SideFileIsAFolder", "report.txt", {}, {"report.txt.wkdownload~"}, {}, {}, "report (1).txt"},
+        DestinationCase{
+            "SideFileIsADanglingLink", "report.txt", {}, {}, {}, {"report.txt.wkdownload"}, "report (1).txt"},
+        DestinationCase{"SideFileOfAnotherName",
+                        "report.txt",
+                        {"report.pdf.wkdownload", "report.txt~"},
+                        {},
+                        {},
+                        {},
                         "report.txt"},
         // Names that, with the engine's ".wkdownload~" beside them, would be
         // longer than a file name may be lose the end of their stem.
@@ -168,7 +174,8 @@ TEST(DownloadDestinationFolders, NamesFitTheFoldersOwnLimit) {
 
 TEST(DownloadDestinationFolders, AFoldersLimitIsAskedOfItsFileSystem) {
   quillstone::testing::TempFolder folder;
-  EXPECT_EQ(folder_name_max(folder.path()), static_cast<std::size_t>(pathconf(folder.path().c_str(), _PC_NAME_MAX)));
+  EXPECT_EQ(folder_name_max(folder.path()),
+            static_cast<std::size_t>(pathconf(folder.path().c_str(), _PC_NAME_MAX)));
   EXPECT_EQ(folder_name_max(folder.path() / "missing"), MAX_NAME_BYTES);
 }
 

@@ -57,7 +57,8 @@ TEST(Logger, APagesWarningsAreCountedByMessageWhateverTheirFields) {
       ++shell_lines;
     }
   }
-  EXPECT_EQ(page_lines, "url=foo:1\nurl=foo:2\nurl=foo:3\nurl=foo:4\nurl=foo:5\nurl=foo:10 repeats_left_out=4\n");
+  EXPECT_EQ(page_lines,
+            "url=foo:1\nurl=foo:2\nurl=foo:3\nurl=foo:4\nurl=foo:5\nurl=foo:10 repeats_left_out=4\n");
   // The shell's own warnings still differ by their fields.
   EXPECT_EQ(shell_lines, 12);
 }

@@ -37,11 +37,17 @@ struct BudgetCase {
 
 TEST(MessageBudget, KeepsTheFirstFewThenCountsPerInterval) {
   const BudgetCase cases[] = {
-      {"a burst: the first five, then counts at 10, 100, 1000", 1000, 1ms,
+      {"a burst: the first five, then counts at 10, 100, 1000",
+       1000,
+       1ms,
        {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {10, 4}, {100, 89}, {1000, 899}}},
-      {"a steady drip: one line a minute after the first five", 200, 1s,
+      {"a steady drip: one line a minute after the first five",
+       200,
+       1s,
        {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {10, 4}, {70, 59}, {100, 29}, {160, 59}}},
-      {"slow enough: every one written", 8, 61s,
+      {"slow enough: every one written",
+       8,
+       61s,
        {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}},
   };
   for (const BudgetCase& row : cases) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-
 #include <optional>
 #include <ostream>
 #include <string>

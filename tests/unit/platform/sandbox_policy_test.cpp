@@ -23,8 +23,8 @@ struct DecisionCase {
   std::optional<SandboxProbeFailure> probe;  // what the probe finds
   bool enabled = false;
   bool probed = false;
-  const char* warning = "";  // empty: no warning
-  const char* reason = "";   // empty: the probe's detail
+  const char* warning = "";      // empty: no warning
+  const char* reason = "";       // empty: the probe's detail
   const char* remedy_part = "";  // empty: no remedy
 };
 

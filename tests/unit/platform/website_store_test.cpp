@@ -55,8 +55,8 @@ const StoreCase STORE_CASES[] = {
     {"a pipe", StoreKind::Other, 0, "", false, StoreState::Damaged},
     {"a link to a database", StoreKind::Other, 3 * 4096, header(4096, 3), false, StoreState::Damaged},
     {"junk", StoreKind::Regular, 2048, std::string(100, 'j'), false, StoreState::Damaged},
-    {"header without its NUL", StoreKind::Regular, 4096,
-     "SQLite format 3 " + header(4096, 1).substr(16), false, StoreState::Damaged},
+    {"header without its NUL", StoreKind::Regular, 4096, "SQLite format 3 " + header(4096, 1).substr(16),
+     false, StoreState::Damaged},
     {"zeros", StoreKind::Regular, 4096, std::string(100, '\0'), false, StoreState::Damaged},
     {"another version", StoreKind::Regular, 4096, "SQLite format 2" + header(4096, 1).substr(15), false,
      StoreState::Damaged},
@@ -65,7 +65,9 @@ const StoreCase STORE_CASES[] = {
 TEST(WebsiteStore, KeepsOnlyARegularFileWhoseSizeFitsItsHeader) {
   for (const StoreCase& row : STORE_CASES) {
     SCOPED_TRACE(row.name);
-    StoreFacts facts{.kind = row.kind, .size = row.size, .first_bytes = row.first_bytes,
+    StoreFacts facts{.kind = row.kind,
+                     .size = row.size,
+                     .first_bytes = row.first_bytes,
                      .journal_pending = row.journal_pending};
     EXPECT_EQ(check_store(facts), row.state);
   }
