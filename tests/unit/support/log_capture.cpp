@@ -10,9 +10,7 @@ namespace quillstone::test_support {
 
 LogCapture::LogCapture() {
   // A logger of its own, so lines of an earlier capture cannot collapse this one's.
-  auto filter = log::LogFilter::parse("debug");
-  ASSERT_TRUE(filter);
-  log::replace_logger(*std::move(filter), log::Colours::Off);
+  log::replace_logger(log::LogFilter::parse("debug").value(), log::Colours::Off);
   ::testing::internal::CaptureStdout();
 }
 
