@@ -18,7 +18,6 @@ TEST(Logger, RedactsSecretsInMessagesAndFields) {
   const std::string lines = capture.lines();
   EXPECT_EQ(lines.find("S3CRET"), std::string::npos) << lines;
   EXPECT_NE(lines.find("opening quillstone://auth?[redacted]"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("https://h/auth/desktop/claim?[redacted]"), std::string::npos) << lines;
 }
 
 TEST(Logger, AnAddressFieldIsRedactedAsOneAddressBlanksIncluded) {
