@@ -4,14 +4,14 @@
 
 #include "app/setup_step.h"
 #include "config/shell_config.h"
+#include "desktop/deep_link_intake.h"
+#include "desktop/desktop_notifications.h"
+#include "desktop/opener.h"
 #include "os/locale_languages.h"
 #include "os/translations.h"
 #include "platform/app.h"
 #include "platform/web_content_sandbox.h"
 #include "runtime/fatal.h"
-#include "services/deep_link_service.h"
-#include "services/notification_service.h"
-#include "services/opener.h"
 
 namespace quillstone::app {
 
@@ -22,9 +22,9 @@ void run() {
   os::use_translations(os::translations_directory());
   platform::AppBuilder builder;
   builder.sandbox(std::move(sandbox));
-  builder.install(std::make_unique<services::Opener>());
-  builder.install(std::make_unique<services::NotificationService>());
-  builder.install(std::make_unique<services::DeepLinkService>());
+  builder.install(std::make_unique<desktop::Opener>());
+  builder.install(std::make_unique<desktop::DesktopNotifications>());
+  builder.install(std::make_unique<desktop::DeepLinkIntake>());
   builder.setup(setup_step);
 
   // The configuration is compiled-in data, so it is built right here.

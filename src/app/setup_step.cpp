@@ -1,5 +1,7 @@
 #include "app/setup_step.h"
 
+#include "desktop/deep_link_intake.h"
+#include "desktop/desktop_notifications.h"
 #include "logging/log.h"
 #include "logging/logger.h"
 #include "notifications/notification_stream.h"
@@ -7,8 +9,6 @@
 #include "platform/renderer_defaults.h"
 #include "runtime/fatal.h"
 #include "runtime/runtime.h"
-#include "services/deep_link_service.h"
-#include "services/notification_service.h"
 #include "signin/deep_link_subscription.h"
 #include "window/main_window.h"
 
@@ -24,15 +24,15 @@ Result<void> setup_step(platform::App& app) {
     return built.error();
   }
 
-  // The stream needs the notification service; a missing one ends start-up here.
-  (void)app.handle().service<services::NotificationService>();
+  // The stream needs the desktop notifications; a missing plug-in ends start-up here.
+  (void)app.handle().plugin<desktop::DesktopNotifications>();
   notifications::spawn_notification_stream(app.handle());
 
   // Writing the handler entry and running the desktop's programs that read
   // it takes a while: done off the main thread, so that the first page is not
   // kept waiting for the loop.
   runtime::spawn_blocking_detached([handle = app.handle()] {
-    if (auto registered = handle.service<services::DeepLinkService>().register_schemes(); !registered) {
+    if (auto registered = handle.plugin<desktop::DeepLinkIntake>().register_schemes(); !registered) {
       log::warn("could not register the quillstone:// scheme", {{"error", registered.error().display()}});
     }
   });

@@ -14,7 +14,7 @@ struct ServiceCommands {
 };
 
 // The commands each service exposes to pages. Core services first, then the
-// platform services installed by the shell.
+// plug-ins installed by the shell.
 const std::initializer_list<ServiceCommands> SERVICE_COMMANDS = {
     {"application",
      {"version", "name", "identifier", "show", "hide", "set_theme", "default_window_icon"},

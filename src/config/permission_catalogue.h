@@ -19,8 +19,8 @@ struct ServicePermissions {
   std::vector<Permission> permissions;
 };
 
-// Every permission of the window shell's core services and of the installed
-// platform services. It is carried with the configuration so the grant can be
+// Every permission of the shell's core services and of the installed
+// plug-ins. It is carried with the configuration so the grant can be
 // resolved by name; nothing else is granted from it.
 using PermissionCatalogue = std::vector<ServicePermissions>;
 

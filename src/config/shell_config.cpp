@@ -16,7 +16,7 @@ constexpr std::array<std::uint8_t, WINDOW_ICON_BYTES> WINDOW_ICON_RGBA = {
 #include "config/window_icon_rgba.inc"
 };
 
-// The origin of the window shell's page bridge; it ends the local pages' policy.
+// The origin of the page bridge; it ends the local pages' policy.
 constexpr std::string_view IPC_ORIGIN = "http://ipc.localhost";
 
 std::string local_index_page() {

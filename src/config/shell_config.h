@@ -43,7 +43,7 @@ struct ShellConfig {
   std::string content_security_policy;
   std::string ipc_origin;
 
-  // The permissions the window shell and its services declare, and the
+  // The permissions the shell and its services declare, and the
   // commands granted from them to remote pages.
   PermissionCatalogue permissions;
   std::vector<RemoteGrant> remote_grants;

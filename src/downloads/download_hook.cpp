@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "desktop/opener.h"
 #include "downloads/file_manager.h"
 #include "downloads/safe_types.h"
 #include "downloads/type_guess.h"
 #include "logging/address_field.h"
 #include "logging/log.h"
 #include "os/user_dirs.h"
-#include "services/opener.h"
 #include "text/path_text.h"
 #include "text/utf8.h"
 
@@ -60,7 +60,7 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
     show_in_file_manager(*path);
     return true;
   }
-  Result<void> opened = app.service<services::Opener>().open(shown);
+  Result<void> opened = app.plugin<desktop::Opener>().open(shown);
   if (!opened) {
     log::page_warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});
   }

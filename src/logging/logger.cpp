@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@ struct Logger {
   std::mutex gate_mutex;
   RepeatGate gate;
   MessageBudget page_budget;
+  // The logger this one replaced, kept alive for writers still holding it.
+  std::unique_ptr<Logger> replaced;
 };
 
-// The process-wide logger; set once, never replaced or freed.
+// The process-wide logger; set once (replaced only by tests), never freed.
 std::atomic<Logger*> installed_logger{nullptr};
 
 void write_all(int fd, std::string_view bytes) {
@@ -117,6 +120,11 @@ Result<void> install_logger(LogFilter filter, Colours colours) {
     return make_error("a global logger is already installed");
   }
   return {};
+}
+
+void replace_logger(LogFilter filter, Colours colours) {
+  auto* logger = new Logger{std::move(filter), colours, {}};
+  logger->replaced.reset(installed_logger.exchange(logger, std::memory_order_acq_rel));
 }
 
 Result<void> start_logging() {

@@ -23,6 +23,11 @@ inline constexpr const char* FILTER_VARIABLE = "QUILLSTONE_LOG";
 // one is already installed.
 [[nodiscard]] Result<void> install_logger(LogFilter filter, Colours colours);
 
+// Puts a new logger in place of the installed one (or of none), for tests
+// that each want a logger of their own: its repeat gate starts empty. The one
+// replaced is kept, as another thread may still be writing through it.
+void replace_logger(LogFilter filter, Colours colours);
+
 // Reads the filter and colour variables and installs the logger.
 [[nodiscard]] Result<void> start_logging();
 

@@ -50,7 +50,7 @@ struct ProxyUse {
 };
 
 std::optional<std::string> read_environment(const char* name) {
-  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): nothing sets variables
+  const char* value = std::getenv(name);  // safe: nothing sets variables
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "runtime/result.h"
+#include "desktop/notification.h"
 
 namespace quillstone::notifications {
 
-// The data of one "notification" event: the title and the body to show.
-struct NotificationPayload {
-  std::string title;
-  std::string body;
-
-  friend bool operator==(const NotificationPayload&, const NotificationPayload&) = default;
-};
+// The data of one "notification" event: the title and the body to show, as
+// the desktop takes them.
+using NotificationPayload = desktop::Notification;
 
 // Parses event data as a JSON object with the string keys `title` and `body`
 // (other keys ignored), or as an array of exactly two strings [title, body].

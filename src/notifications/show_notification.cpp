@@ -1,16 +1,13 @@
 #include "notifications/show_notification.h"
 
+#include "desktop/desktop_notifications.h"
 #include "logging/log.h"
-#include "services/notification_service.h"
 
 namespace quillstone::notifications {
 
 void show_notification(const platform::AppHandle& app, NotificationPayload payload) {
-  auto& service = app.service<services::NotificationService>();
-  services::Notification notification;
-  notification.title = std::move(payload.title);
-  notification.body = std::move(payload.body);
-  if (auto shown = service.show(std::move(notification)); !shown.ok()) {
+  auto& service = app.plugin<desktop::DesktopNotifications>();
+  if (auto shown = service.show(std::move(payload)); !shown.ok()) {
     log::warn("could not show notification", {{"error", shown.error().display()}});
   }
 }

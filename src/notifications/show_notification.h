@@ -5,7 +5,7 @@
 
 namespace quillstone::notifications {
 
-// Hands the payload to the notification service and returns at once; the
+// Hands the payload to the desktop notifications and returns at once; the
 // desktop is reached later from the blocking pool. A refusal is logged here.
 void show_notification(const platform::AppHandle& app, NotificationPayload payload);
 

@@ -72,8 +72,8 @@ void name_the_accessible_application() {
 
 AppBuilder::AppBuilder() = default;
 
-AppBuilder& AppBuilder::install(std::unique_ptr<Service> service) {
-  services_.push_back(std::move(service));
+AppBuilder& AppBuilder::install(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
   return *this;
 }
 
@@ -101,7 +101,7 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
   }
 
   name_the_accessible_application();
-  auto core = std::make_shared<AppCore>(std::move(config), std::move(services_));
+  auto core = std::make_shared<AppCore>(std::move(config), std::move(plugins_));
   // No identifier and no flags: every launch is an application of its own.
   core->application =
       GObjectPtr<GtkApplication>::adopt(gtk_application_new(nullptr, G_APPLICATION_DEFAULT_FLAGS));
@@ -115,8 +115,8 @@ Result<App> AppBuilder::build(config::ShellConfig config) {
 
   App app(core);
   auto arguments = os::process_arguments();
-  for (auto& service : core->services) {
-    if (auto initialized = service->initialize(app.handle(), arguments); !initialized) {
+  for (auto& plugin : core->plugins) {
+    if (auto initialized = plugin->initialize(app.handle(), arguments); !initialized) {
       return initialized.error();
     }
   }

@@ -6,7 +6,7 @@
 
 #include "config/shell_config.h"
 #include "platform/app_handle.h"
-#include "platform/service.h"
+#include "platform/plugin.h"
 #include "platform/web_content_sandbox.h"
 #include "runtime/result.h"
 
@@ -16,7 +16,7 @@ class App;
 
 using SetupStep = std::function<Result<void>(App& app)>;
 
-// The running application: owns the windows, the services and the event bus.
+// The running application: owns the windows, the plug-ins and the event bus.
 class App {
  public:
   explicit App(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
@@ -36,18 +36,18 @@ class AppBuilder {
  public:
   AppBuilder();
 
-  // Services are initialised in installation order when the app is built.
-  AppBuilder& install(std::unique_ptr<Service> service);
+  // Plug-ins are initialised in installation order when the app is built.
+  AppBuilder& install(std::unique_ptr<Plugin> plugin);
   AppBuilder& setup(SetupStep step);
   // The sandbox decision started early (first thing in the process); without
   // it the web context decides when it is made.
   AppBuilder& sandbox(PendingSandboxDecision pending);
 
-  // Creates the toolkit application, registers it, initialises the services.
+  // Creates the toolkit application, registers it, initialises the plug-ins.
   [[nodiscard]] Result<App> build(config::ShellConfig config);
 
  private:
-  std::vector<std::unique_ptr<Service>> services_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
   SetupStep setup_;
   PendingSandboxDecision sandbox_;
 };

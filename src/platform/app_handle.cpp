@@ -57,10 +57,10 @@ void AppHandle::serve_local_asset(config::LocalAsset asset) const {
   core_->window_assets.push_back(std::move(asset));
 }
 
-Service& AppHandle::service_by_kind(std::type_index kind, std::string_view name) const {
-  auto found = core_->services_by_kind.find(kind);
-  if (found == core_->services_by_kind.end()) {
-    runtime::fatal("the " + std::string(name) + " service is not installed on the application");
+Plugin& AppHandle::plugin_by_kind(std::type_index kind, std::string_view name) const {
+  auto found = core_->plugins_by_kind.find(kind);
+  if (found == core_->plugins_by_kind.end()) {
+    runtime::fatal("the " + std::string(name) + " plug-in is not installed on the application");
   }
   return *found->second;
 }

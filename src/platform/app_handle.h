@@ -8,7 +8,7 @@
 #include <typeindex>
 
 #include "platform/event_bus.h"
-#include "platform/service.h"
+#include "platform/plugin.h"
 #include "platform/webview_window.h"
 #include "runtime/result.h"
 
@@ -22,7 +22,7 @@ namespace quillstone::platform {
 class AppCore;
 
 // A cheap, cloneable reference to the running application, usable from any
-// thread. Windows are reached by label, services by kind.
+// thread. Windows are reached by label, plug-ins by kind.
 class AppHandle {
  public:
   explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
@@ -31,11 +31,11 @@ class AppHandle {
   [[nodiscard]] Result<void> run_on_main_thread(std::function<void()> work) const;
   [[nodiscard]] bool is_main_thread() const;
 
-  // The installed service of kind S. A missing service is a programming
+  // The installed plug-in of kind S. A missing plug-in is a programming
   // error: the process ends with status 101 and a message naming it.
   template <class S>
-  [[nodiscard]] S& service() const {
-    return static_cast<S&>(service_by_kind(typeid(S), S::SERVICE_NAME));
+  [[nodiscard]] S& plugin() const {
+    return static_cast<S&>(plugin_by_kind(typeid(S), S::PLUGIN_NAME));
   }
 
   // The window with this label, or nothing once it is gone.
@@ -55,7 +55,7 @@ class AppHandle {
   [[nodiscard]] const std::shared_ptr<AppCore>& core() const { return core_; }
 
  private:
-  [[nodiscard]] Service& service_by_kind(std::type_index kind, std::string_view name) const;
+  [[nodiscard]] Plugin& plugin_by_kind(std::type_index kind, std::string_view name) const;
 
   std::shared_ptr<AppCore> core_;
 };

@@ -10,10 +10,10 @@
 
 namespace quillstone::platform {
 
-AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Service>> services_)
-    : config(std::move(config_)), services(std::move(services_)), main_thread(std::this_thread::get_id()) {
-  for (auto& service : services) {
-    services_by_kind.emplace(typeid(*service), service.get());
+AppCore::AppCore(config::ShellConfig config_, std::vector<std::unique_ptr<Plugin>> plugins_)
+    : config(std::move(config_)), plugins(std::move(plugins_)), main_thread(std::this_thread::get_id()) {
+  for (auto& plugin : plugins) {
+    plugins_by_kind.emplace(typeid(*plugin), plugin.get());
   }
 }
 

@@ -18,7 +18,7 @@
 #include "config/shell_config.h"
 #include "platform/event_bus.h"
 #include "platform/gobject_ptr.h"
-#include "platform/service.h"
+#include "platform/plugin.h"
 #include "platform/web_content_sandbox.h"
 #include "platform/webview_window.h"
 #include "runtime/fatal.h"
@@ -32,13 +32,13 @@ struct WindowState;
 // main thread only; the label set is guarded for lookups from any thread.
 class AppCore {
  public:
-  AppCore(config::ShellConfig config, std::vector<std::unique_ptr<Service>> services);
+  AppCore(config::ShellConfig config, std::vector<std::unique_ptr<Plugin>> plugins);
   ~AppCore();
 
   config::ShellConfig config;
   EventBus events;
-  std::vector<std::unique_ptr<Service>> services;
-  std::map<std::type_index, Service*> services_by_kind;
+  std::vector<std::unique_ptr<Plugin>> plugins;
+  std::map<std::type_index, Plugin*> plugins_by_kind;
 
   std::thread::id main_thread;
   // The context of the main thread's event loop, where posted work runs.

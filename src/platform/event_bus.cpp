@@ -4,10 +4,10 @@
 
 namespace quillstone::platform {
 
-EventBus::ListenerId EventBus::listen(std::string name, Listener listener) {
+EventBus::ListenerId EventBus::add(std::string_view name, std::type_index type, Erased listener) {
   std::lock_guard lock(mutex_);
   ListenerId id = next_id_++;
-  entries_.push_back(Entry{id, std::move(name), std::make_shared<Listener>(std::move(listener))});
+  entries_.push_back(Entry{id, name, type, std::make_shared<Erased>(std::move(listener))});
   return id;
 }
 
@@ -16,19 +16,20 @@ void EventBus::unlisten(ListenerId id) {
   std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; });
 }
 
-void EventBus::emit(std::string_view name, std::string_view payload) {
+void EventBus::broadcast(std::string_view name, std::type_index type, const void* event) {
   // Listeners run outside the lock so that they may listen or emit themselves.
-  std::vector<std::shared_ptr<Listener>> current;
+  std::vector<std::shared_ptr<Erased>> current;
   {
     std::lock_guard lock(mutex_);
     for (const auto& entry : entries_) {
-      if (entry.name == name) {
+      // The name and the type together: two events can never share a listener.
+      if (entry.name == name && entry.type == type) {
         current.push_back(entry.listener);
       }
     }
   }
   for (const auto& listener : current) {
-    (*listener)(payload);
+    (*listener)(event);
   }
 }
 

@@ -4,30 +4,48 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace quillstone::platform {
 
-// The in-process event bus. A broadcast calls, synchronously on the emitting
-// thread, every listener subscribed to the name at that moment; nothing is
-// kept for listeners that subscribe later.
+// The in-process event bus. An event is a type of its own that names itself
+// (`static constexpr std::string_view NAME`); listeners receive the value as
+// it was emitted, so nothing is written out and read back on the way. A
+// broadcast calls, synchronously on the emitting thread, every listener
+// subscribed to that event at that moment; nothing is kept for listeners
+// that subscribe later.
 class EventBus {
  public:
-  using Listener = std::function<void(std::string_view payload)>;
   using ListenerId = std::uint64_t;
 
-  ListenerId listen(std::string name, Listener listener);
+  template <class Event>
+  ListenerId listen(std::function<void(const Event&)> listener) {
+    return add(Event::NAME, typeid(Event), [listener = std::move(listener)](const void* event) {
+      listener(*static_cast<const Event*>(event));
+    });
+  }
+
+  template <class Event>
+  void emit(const Event& event) {
+    broadcast(Event::NAME, typeid(Event), &event);
+  }
+
   void unlisten(ListenerId id);
-  void emit(std::string_view name, std::string_view payload);
 
  private:
+  using Erased = std::function<void(const void*)>;
   struct Entry {
     ListenerId id;
-    std::string name;
-    std::shared_ptr<Listener> listener;
+    std::string_view name;
+    std::type_index type;
+    std::shared_ptr<Erased> listener;
   };
+
+  ListenerId add(std::string_view name, std::type_index type, Erased listener);
+  void broadcast(std::string_view name, std::type_index type, const void* event);
+
   std::mutex mutex_;
   std::vector<Entry> entries_;
   ListenerId next_id_ = 1;

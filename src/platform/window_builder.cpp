@@ -131,7 +131,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
     return context.error();
   }
 
-  // The window's own top-frame scripts; the services' page scripts reach
+  // The window's own top-frame scripts; the plug-ins' page scripts reach
   // every frame through the page bridge instead.
   auto content = content_with_scripts(options.top_frame_scripts);
 

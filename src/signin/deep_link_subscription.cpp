@@ -1,43 +1,18 @@
 // The set-up step's subscription to incoming deep links.
 #include "signin/deep_link_subscription.h"
 
-#include <nlohmann/json.hpp>
-
-#include "services/deep_link_service.h"
+#include "desktop/deep_link_intake.h"
 #include "signin/deep_link_handler.h"
 
 namespace quillstone::signin {
 
-std::optional<std::vector<url::Url>> parse_deep_link_payload(std::string_view payload) {
-  const nlohmann::json parsed = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_array()) {
-    return std::nullopt;
-  }
-  std::vector<url::Url> links;
-  for (const nlohmann::json& element : parsed) {
-    if (!element.is_string()) {
-      return std::nullopt;
-    }
-    std::optional<url::Url> link = url::Url::parse(element.get_ref<const std::string&>());
-    if (!link) {
-      return std::nullopt;
-    }
-    links.push_back(std::move(*link));
-  }
-  return links;
-}
-
 void subscribe_deep_links(const platform::AppHandle& app) {
-  app.events().listen(std::string(services::DeepLinkService::NEW_URL_EVENT), [app](std::string_view payload) {
-    std::optional<std::vector<url::Url>> links = parse_deep_link_payload(payload);
-    if (!links) {
-      return;
-    }
-    for (url::Url& link : *links) {
-      handle_deep_link(app, std::move(link));
+  app.events().listen<desktop::DeepLinksArrived>([app](const desktop::DeepLinksArrived& arrived) {
+    for (const url::Url& link : arrived.links) {
+      handle_deep_link(app, link);
     }
   });
-  for (url::Url& link : app.service<services::DeepLinkService>().take_launch_links()) {
+  for (url::Url& link : app.plugin<desktop::DeepLinkIntake>().take_launch_links()) {
     handle_deep_link(app, std::move(link));
   }
 }

@@ -29,7 +29,9 @@ template <class IsFree, class NameOf = JoinedName>
     suffix += ')';
     suffix += extension;
     std::filesystem::path candidate = folder / name_of(stem, suffix);
-    if (is_free(candidate)) return candidate;
+    if (is_free(candidate)) {
+      return candidate;
+    }
   }
 }
 

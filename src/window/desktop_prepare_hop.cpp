@@ -5,7 +5,6 @@
 
 #include "config/service.h"
 #include "logging/log.h"
-#include "runtime/runtime.h"
 
 namespace quillstone::window {
 
@@ -24,16 +23,14 @@ void navigate_main_window(const platform::AppHandle& app, const url::Url& prepar
 
 }  // namespace
 
-void start_desktop_prepare_hop(platform::AppHandle app, url::Url prepare_url) {
-  // The hook must not navigate from inside its own decision, so the step is
-  // posted from elsewhere and runs after the hook has answered.
-  runtime::spawn([app = std::move(app), prepare_url = std::move(prepare_url)]() {
-    Result<void> posted =
-        app.run_on_main_thread([app, prepare_url]() { navigate_main_window(app, prepare_url); });
-    if (!posted) {
-      log::warn("could not schedule the desktop prepare hop", {{"error", posted.error().display()}});
-    }
-  });
+void start_desktop_prepare_hop(const platform::AppHandle& app, url::Url prepare_url) {
+  // The hook must not navigate from inside its own decision; posted work is
+  // always queued, so the step runs after the hook has answered.
+  Result<void> posted = app.run_on_main_thread(
+      [app, prepare_url = std::move(prepare_url)]() { navigate_main_window(app, prepare_url); });
+  if (!posted) {
+    log::warn("could not schedule the desktop prepare hop", {{"error", posted.error().display()}});
+  }
 }
 
 }  // namespace quillstone::window

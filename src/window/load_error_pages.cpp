@@ -19,18 +19,16 @@ tab::ErrorPage load_error_page(tab::LoadFailure failure, const std::string& addr
     case tab::LoadFailure::Unreachable:
       page.heading = translate("QuillStone can't be reached right now");
       page.message = translate(
-          "The QuillStone service didn't answer. Your calendar will load as soon as it does; you can also "
-          "try "
-          "again yourself.");
+          "The QuillStone service didn't answer. Your calendar will load as soon as it does; "
+          "you can also try again yourself.");
       break;
     case tab::LoadFailure::Insecure:
       // No way around a certificate problem is offered: the page may not be who it claims to be.
       page.heading = translate("The connection to QuillStone isn't secure");
       page.message = translate(
-          "QuillStone's certificate could not be verified, so your calendar was not loaded: someone on this "
-          "network could be trying to read or change what you send. Check the computer's date and time, or "
-          "try "
-          "another network.");
+          "QuillStone's certificate could not be verified, so your calendar was not loaded: "
+          "someone on this network could be trying to read or change what you send. "
+          "Check the computer's date and time, or try another network.");
       break;
     case tab::LoadFailure::ContentStopped:
       page.heading = translate("QuillStone stopped working");

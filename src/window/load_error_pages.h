@@ -16,7 +16,7 @@ inline constexpr const char* LOAD_ERROR_STYLESHEET_PATH = "/load-error.css";
 // The error pages' style in the product's colours, light and dark.
 [[nodiscard]] const std::string& load_error_stylesheet();
 
-// Both together, as the window shell takes them.
+// Both together, as the tab's recovery takes them.
 [[nodiscard]] tab::ErrorPages main_window_error_pages();
 
 }  // namespace quillstone::window

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "desktop/opener.h"
 #include "logging/address_field.h"
 #include "logging/log.h"
-#include "services/opener.h"
 #include "window/desktop_prepare_hop.h"
 #include "window/navigation_policy.h"
 
@@ -17,7 +17,7 @@ platform::NavigationDecision handle_navigation(const platform::AppHandle& app, c
     case NavigationClass::Allow:
       return platform::NavigationDecision::Allow;
     case NavigationClass::External:
-      if (Result<void> opened = app.service<services::Opener>().open(target.href_view()); !opened) {
+      if (Result<void> opened = app.plugin<desktop::Opener>().open(target.href_view()); !opened) {
         log::page_warn("failed to open an external URL", {{"error", opened.error().display()}});
       }
       return platform::NavigationDecision::Refuse;
@@ -68,7 +68,7 @@ platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, co
   // No classification here: even a service page leaves for the browser.
   const std::string_view scheme = target.scheme_view();
   if (scheme == "https" || scheme == "http" || scheme == "mailto") {
-    (void)app.service<services::Opener>().open(target.href_view());
+    (void)app.plugin<desktop::Opener>().open(target.href_view());
   }
   return platform::NewWindowResponse::Deny;
 }

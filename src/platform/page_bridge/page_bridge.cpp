@@ -123,7 +123,7 @@ std::string page_bridge_extension_directory() {
 
 void install_page_bridge(AppCore& core, WebKitWebContext* context) {
   QUILLSTONE_EXPECT(context != nullptr, "the page bridge is installed on a web context");
-  // With the script API switched off, pages get no bridge and no service scripts.
+  // With the script API switched off, pages get no bridge and no plug-in scripts.
   if (!core.config.script_api_in_pages) {
     return;
   }
@@ -135,11 +135,11 @@ void install_page_bridge(AppCore& core, WebKitWebContext* context) {
   }
   webkit_web_context_set_web_extensions_directory(context, directory.c_str());
 
-  // The services' page scripts run in every frame, right after the bridge.
+  // The plug-ins' page scripts run in every frame, right after the bridge.
   GVariantBuilder scripts;
   g_variant_builder_init(&scripts, G_VARIANT_TYPE("as"));
-  for (const auto& service : core.services) {
-    if (auto script = service->page_script(); !script.empty()) {
+  for (const auto& plugin : core.plugins) {
+    if (auto script = plugin->page_script(); !script.empty()) {
       g_variant_builder_add(&scripts, "s", script.c_str());
     }
   }

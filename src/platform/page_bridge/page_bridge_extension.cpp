@@ -1,5 +1,5 @@
 // Runs inside each web process. It puts the page bridge into every frame of
-// every page and forwards each call to the window shell together with the
+// every page and forwards each call to the application together with the
 // calling frame's own address, which the page cannot choose.
 #include <gmodule.h>
 #include <jsc/jsc.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The messages between the page bridge's web-process extension and the
-// window shell. Shared by both sides; no toolkit types here.
+// application's web views. Shared by both sides; no toolkit types here.
 namespace quillstone::platform::page_bridge_protocol {
 
 // Extension to view: one command call, with parameters "(sss)": the command

@@ -85,9 +85,10 @@ class HeadlessWeston:
         terminate(self.process, grace=10)
 
 
-@unittest.skipUnless(shutil.which("weston"), "weston is not installed")
 class WaylandSessionTest(ShellTestCase):
     def test_window_opens_and_draws_the_page_under_wayland(self):
+        # scripts/install-deps installs the compositor: without it this fails, naming it.
+        self.assertTrue(shutil.which("weston"), "weston is not installed: run scripts/install-deps")
         environment = self.new_environment()
         compositor = HeadlessWeston(environment).start()
         self.addCleanup(compositor.stop)

@@ -67,9 +67,14 @@ class PreferredLanguageTest(ShellTestCase):
         header = next((value for key, value in request["headers"] if key.lower() == "accept-language"), "")
         return header, self.control.run_in_page("navigator.language")
 
+    @staticmethod
+    def first_tag(header):
+        """The language the header asks for first, without its weight."""
+        return header.split(",")[0].split(";")[0].strip()
+
     def test_a_german_locale_asks_for_german(self):
         header, language = self.languages_under("de_DE.UTF-8")
-        self.assertTrue(header.startswith("de"), header)
+        self.assertEqual(self.first_tag(header), "de-DE", header)
         self.assertEqual(language, "de-DE")
 
     def test_a_huge_language_list_is_cut_to_its_first_few(self):
@@ -86,8 +91,8 @@ class PreferredLanguageTest(ShellTestCase):
 
     def test_the_c_locale_asks_for_english(self):
         header, language = self.languages_under("C.UTF-8")
-        self.assertTrue(header.startswith("en"), header)
-        self.assertTrue(language.startswith("en"), language)
+        self.assertEqual(self.first_tag(header), "en-US", header)
+        self.assertEqual(language, "en-US")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// Opens one window of the real window shell, with the notification service
+// Opens one window of the real platform layer, with the notification service
 // installed, on a given label and address (no navigation policy, so pages
 // the shell's own window never shows can be reached), constructs one
 // notification in its top frame and prints how that went:
@@ -17,7 +17,7 @@
 #include "platform/gobject_ptr.h"
 #include "platform/webview_window.h"
 #include "platform/window_private.h"
-#include "services/notification_service.h"
+#include "desktop/desktop_notifications.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   auto* probe = new Probe{"probe " + label};  // lives until the process ends
 
   platform::AppBuilder builder;
-  builder.install(std::make_unique<services::NotificationService>());
+  builder.install(std::make_unique<desktop::DesktopNotifications>());
   builder.setup([label, start = *start, probe](platform::App& app) -> Result<void> {
     auto built = platform::WebviewWindowBuilder(label, start).title("QuillStone probe").build(app);
     if (!built) return built.error();

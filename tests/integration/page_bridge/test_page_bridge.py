@@ -251,7 +251,7 @@ class CrossOriginFrameTest(PageBridgeCase):
 
 class ProbeWindowTest(PageBridgeCase):
     """Pages the shell's own window never shows (its navigation policy keeps
-    them out), opened in a window of the real window shell by a small probe."""
+    them out), opened in a window of the real platform layer by a small probe."""
 
     def run_probe(self, environment, label, url, daemon=None, notifications=0):
         """The probe's three lines; with `daemon`, first waits until it has

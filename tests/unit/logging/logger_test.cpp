@@ -10,6 +10,16 @@
 namespace quillstone::log {
 namespace {
 
+// Every line is redacted on its way out, whatever part of the event holds the secret.
+TEST(Logger, RedactsSecretsInMessagesAndFields) {
+  test_support::LogCapture capture;
+  event(Level::Warn, TARGET, "opening quillstone://auth?code=S3CRET",
+        {{"request", "Cookie: session=S3CRET"}, {"url", "https://h/auth/desktop/claim?code=S3CRET"}});
+  const std::string lines = capture.lines();
+  EXPECT_EQ(lines.find("S3CRET"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("opening quillstone://auth?[redacted]"), std::string::npos) << lines;
+}
+
 TEST(Logger, AnAddressFieldIsRedactedAsOneAddressBlanksIncluded) {
   const char* addresses[] = {
       "foo:quillstone://auth%3F[redacted] b%26code=SECRETCODE456",

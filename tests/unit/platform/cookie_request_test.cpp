@@ -51,7 +51,7 @@ class CookieReadTest : public ::testing::Test {
   }
 
   std::shared_ptr<AppCore> core_ =
-      std::make_shared<AppCore>(config::ShellConfig{}, std::vector<std::unique_ptr<Service>>{});
+      std::make_shared<AppCore>(config::ShellConfig{}, std::vector<std::unique_ptr<Plugin>>{});
   std::thread reader_;
   std::optional<CookieAnswer> answer_;
 };

@@ -62,7 +62,8 @@ TEST(SandboxLaunch, ShowsTheProxyItsSocketFolderAndTheBus) {
   EXPECT_EQ(std::vector<std::string>(program + 1, command.end()),
             (std::vector<std::string>{"/usr/bin/xdg-dbus-proxy", "--fd=4", "unix:path=/run/user/7/bus,guid=1",
                                       "/run/user/7/probe-1/bus", "--filter"}));
-  EXPECT_NE(std::find(command.begin(), command.end(), "--unshare-net"), program);
+  // The namespaces are bwrap's options, before the program.
+  EXPECT_NE(std::find(command.begin(), program, "--unshare-net"), program);
 }
 
 }  // namespace

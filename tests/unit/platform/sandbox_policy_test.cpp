@@ -23,9 +23,9 @@ struct DecisionCase {
   std::optional<SandboxProbeFailure> probe;  // what the probe finds
   bool enabled = false;
   bool probed = false;
-  const char* warning = "";  // empty: no warning
-  const char* reason = "";   // empty: the probe's detail
-  const char* remedy_part = "";
+  const char* warning = "";      // empty: no warning
+  const char* reason = "";       // empty: the probe's detail
+  const char* remedy_part = "";  // empty: no remedy
 };
 
 const DecisionCase DECISION_CASES[] = {
@@ -147,7 +147,11 @@ TEST(SandboxDecision, FollowsTheVariablesAndTheProbe) {
     EXPECT_EQ(probed, row.probed);
     EXPECT_EQ(decision.warning, row.warning);
     EXPECT_EQ(decision.reason, *row.reason ? std::string(row.reason) : row.probe ? row.probe->detail : "");
-    EXPECT_NE(decision.remedy.find(row.remedy_part), std::string::npos) << decision.remedy;
+    if (*row.remedy_part) {
+      EXPECT_NE(decision.remedy.find(row.remedy_part), std::string::npos) << decision.remedy;
+    } else {
+      EXPECT_EQ(decision.remedy, "");
+    }
   }
 }
 

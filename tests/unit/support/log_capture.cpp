@@ -8,20 +8,9 @@
 
 namespace quillstone::test_support {
 
-namespace {
-
-void install_once() {
-  static const bool installed = [] {
-    auto filter = log::LogFilter::parse("debug");
-    return filter && log::install_logger(*filter, log::Colours::Off).ok();
-  }();
-  ASSERT_TRUE(installed);
-}
-
-}  // namespace
-
 LogCapture::LogCapture() {
-  install_once();
+  // A logger of its own, so lines of an earlier capture cannot collapse this one's.
+  log::replace_logger(log::LogFilter::parse("debug").value(), log::Colours::Off);
   ::testing::internal::CaptureStdout();
 }
 

@@ -5,7 +5,7 @@
 namespace quillstone::test_support {
 
 // Collects what the shell logs (at debug level and above, without colours)
-// between start() and finish().
+// through a logger of its own, from construction until lines().
 class LogCapture {
  public:
   LogCapture();

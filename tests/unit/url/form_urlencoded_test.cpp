@@ -1,8 +1,10 @@
-// application/x-www-form-urlencoded: the sign-in link's code read out of a
-// query and written into the claim URL.
+// application/x-www-form-urlencoded: pairs read out of a query and written
+// into another.
 #include "url/form_urlencoded.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "url/url.h"
 
@@ -48,46 +50,33 @@ TEST(FormUrlencodedSerialize, AppendsToAnExistingQuery) {
   EXPECT_EQ(query, "code=x+y&next=%2Fa%3Fb");
 }
 
-// The claim URL of a sign-in link: the first "code" of the link's query, written into the claim page's query.
-TEST(FormUrlencoded, ClaimUrlRoundTrip) {
+// A link's query read into pairs and written into another URL's query, as
+// the sign-in does with its code (which code it picks is the sign-in's own
+// test): every pair is decoded once and encoded again.
+TEST(FormUrlencoded, QueryRoundTripsThroughAUrl) {
   struct Row {
     const char* link;
-    const char* claim;  // nullptr: no claim URL
+    const char* written;
   };
   const Row rows[] = {
-      {"quillstone://auth?code=abc123", "https://app.example/auth/desktop/claim?code=abc123"},
-      {"quillstone://auth/callback?state=x&code=a%20b+c",
-       "https://app.example/auth/desktop/claim?code=a+b+c"},
-      {"quillstone://auth?code=a%2Bb%7E", "https://app.example/auth/desktop/claim?code=a%2Bb%7E"},
-      {"quillstone://auth?code=&code=z", "https://app.example/auth/desktop/claim?code="},
-      {"quillstone://auth?code", "https://app.example/auth/desktop/claim?code="},
-      {"quillstone://someone@auth:8080/x?code=1#top", "https://app.example/auth/desktop/claim?code=1"},
-      {"quillstone://auth?code=a%2Fb", "https://app.example/auth/desktop/claim?code=a%2Fb"},
-      {"quillstone://auth?code=\u00E9", "https://app.example/auth/desktop/claim?code=%C3%A9"},
-      {"quillstone://auth?Code=abc", nullptr},
-      {"quillstone://auth?x=1;code=2", nullptr},
-      {"quillstone://auth", nullptr},
+      {"quillstone://auth?code=abc123", "https://app.example/claim?code=abc123"},
+      {"quillstone://auth/callback?state=x&code=a%20b+c", "https://app.example/claim?state=x&code=a+b+c"},
+      {"quillstone://auth?code=a%2Bb%7E", "https://app.example/claim?code=a%2Bb%7E"},
+      {"quillstone://auth?code=&code=z", "https://app.example/claim?code=&code=z"},
+      {"quillstone://auth?code", "https://app.example/claim?code="},
+      {"quillstone://someone@auth:8080/x?code=1#top", "https://app.example/claim?code=1"},
+      {"quillstone://auth?code=a%2Fb", "https://app.example/claim?code=a%2Fb"},
+      {"quillstone://auth?code=\u00E9", "https://app.example/claim?code=%C3%A9"},
+      {"quillstone://auth?x=1;code=2", "https://app.example/claim?x=1%3Bcode%3D2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.link);
     std::optional<Url> link = Url::parse(row.link);
     ASSERT_TRUE(link.has_value());
-    std::optional<std::string> code;
-    for (auto& [name, value] : form_urlencoded_parse(link->query_view())) {
-      if (name == "code") {
-        code = value;
-        break;
-      }
-    }
-    if (row.claim == nullptr) {
-      EXPECT_FALSE(code.has_value());
-      continue;
-    }
-    ASSERT_TRUE(code.has_value());
-    std::optional<Url> claim = Url::parse("https://app.example/auth/desktop/claim");
-    ASSERT_TRUE(claim.has_value());
-    claim->set_query(form_urlencoded_serialize({{"code", *code}}));
-    EXPECT_EQ(claim->href(), row.claim);
+    std::optional<Url> written = Url::parse("https://app.example/claim");
+    ASSERT_TRUE(written.has_value());
+    written->set_query(form_urlencoded_serialize(form_urlencoded_parse(link->query_view())));
+    EXPECT_EQ(written->href(), row.written);
   }
 }
 

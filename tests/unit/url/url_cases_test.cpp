@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,16 +211,26 @@ TEST(UrlParse, AgainstABase) {
   EXPECT_FALSE(Url::parse("/p", "not a url").has_value());
 }
 
+// Each dot segment and each byte costs the parser the same whatever came
+// before: an input of megabytes, where work growing with the square of the
+// length would run for hours, parses well inside a bound that only a hang
+// passes.
 TEST(UrlParse, LongInputsStayLinear) {
+  constexpr int SEGMENTS = 200000;
   std::string path = "https://app.example/";
-  for (int i = 0; i < 20000; ++i) {
+  path.reserve(std::size_t{SEGMENTS} * 16 + 20);
+  for (int i = 0; i < SEGMENTS; ++i) {
     path += "a/../b/./%2e%2E/";
   }
-  std::optional<Url> url = Url::parse(path + "?" + std::string(100000, 'q') + "#" + std::string(100000, ' '));
+  const std::string input = path + "?" + std::string(1000000, 'q') + "#" + std::string(1000000, ' ');
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<Url> url = Url::parse(input);
+  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(url.has_value());
   EXPECT_TRUE(url->path_view() == "/") << url->path_view().substr(0, 100);
-  EXPECT_EQ(url->query_view().size(), 100000U);
+  EXPECT_EQ(url->query_view().size(), 1000000U);
   EXPECT_EQ(url->fragment_view().size(), 0U);  // trailing spaces are trimmed
+  EXPECT_LT(took, std::chrono::seconds(30)) << "parsing " << input.size() << " bytes hangs";
 }
 
 TEST(UrlParse, ThreadsParseIndependently) {

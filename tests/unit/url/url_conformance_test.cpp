@@ -138,6 +138,7 @@ TEST(UrlConformance, EveryDomainCase) {
   std::optional<json> data = read_json("toascii.json");
   ASSERT_TRUE(data.has_value()) << "no toascii.json in " << DATA_DIR;
   std::size_t known_failures = 0;
+  std::set<std::string> listed_seen;
   for (const json& entry : *data) {
     if (!entry.is_object()) {
       continue;
@@ -148,7 +149,15 @@ TEST(UrlConformance, EveryDomainCase) {
     const bool matches = entry["output"].is_null()
                              ? !url.has_value()
                              : url.has_value() && url->hostname() == entry["output"].get<std::string>();
+    if (UNICODE_15_1_CASES.count(input) != 0) {
+      listed_seen.insert(input);
+    }
     if (!matches && UNICODE_15_1_CASES.count(input) != 0) {
+      // Older mapping data gives another host, but still a whole URL.
+      if (url.has_value()) {
+        EXPECT_TRUE(url->validate()) << "offsets of " << url->href();
+        EXPECT_EQ(url->href(), "https://" + url->hostname() + "/x");
+      }
       ++known_failures;
       continue;
     }
@@ -170,8 +179,9 @@ TEST(UrlConformance, EveryDomainCase) {
       EXPECT_EQ(domain_to_ascii(ExactCopy(input).view()), output);
     }
   }
-  // Only the cases listed above may fail, and only for the reason given there.
-  EXPECT_LE(known_failures, UNICODE_15_1_CASES.size());
+  // Only the cases listed above may fail (every other one is checked in
+  // full), and the list names only cases the data holds.
+  EXPECT_EQ(listed_seen.size(), UNICODE_15_1_CASES.size());
   if (known_failures > 0) {
     std::cout << "[   NOTE   ] " << known_failures
               << " domain cases need Unicode 15.1 IDNA data; the system ICU has an older version\n";
