@@ -23,7 +23,7 @@ void register_scheme_again(benchmark::State& state) {
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   std::filesystem::create_directories(root / "config");
   const quillstone::desktop::SchemeHandler handler{"quillstone-desktop-handler.desktop",
-                                                    "/opt/quillstone/quillstone-desktop", "QuillStone"};
+                                                   "/opt/quillstone/quillstone-desktop", "QuillStone"};
   if (!quillstone::desktop::register_scheme("quillstone", handler)) {
     state.SkipWithError("registration failed");
   }

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "runtime/result.h"
 #include "desktop/notification.h"
+#include "runtime/result.h"
 
 namespace quillstone::notifications {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "config/shell_config.h"
+#include "desktop/desktop_notifications.h"
 #include "platform/app.h"
 #include "platform/app_private.h"
 #include "platform/gobject_ptr.h"
 #include "platform/webview_window.h"
 #include "platform/window_private.h"
-#include "desktop/desktop_notifications.h"
 
 namespace {
 
