@@ -228,8 +228,12 @@ class RealTimeIdleTest(NotificationCase):
             line("INFO", r"notification stream ended error=operation timed out.*90 s$"), timeout=150)
         elapsed = time.monotonic() - start
         self.assertGreater(elapsed, 80)
-        # The idle check at 60 s found the same session and kept the stream.
+        # The idle check at 60 s found the same session and kept the stream:
+        # until the read timed out, the service saw that one request only.
         self.assertNotIn("session changed", "\n".join(shell.output()))
+        with_session = [c for c in self.control.stream_connections()["connections"]
+                        if c["cookies"].get("quillstone_session") == token]
+        self.assertEqual(len(with_session), 1, with_session)
         self.wait_for_stream_with(token, timeout=30)
 
     def test_sign_out_on_a_silent_stream_is_noticed_at_the_idle_check(self):
