@@ -16,8 +16,8 @@ namespace quillstone::log {
 // message, the first FIRST are written; after that only the 10th, 100th,
 // 1000th… of the run, and otherwise one per INTERVAL, each telling how many
 // were left out since the last line written. A run ends after QUIET without
-// such an event; the next one starts a new run with FIRST lines again. Not thread-safe: the logger holds a
-// lock around it.
+// such an event; the next one starts a new run with FIRST lines again.
+// Not thread-safe: the logger holds a lock around it.
 class MessageBudget {
  public:
   using Clock = std::chrono::steady_clock;

@@ -1,17 +1,8 @@
 #include "logging/repeat_gate.h"
 
+#include "logging/power_of_ten.h"
+
 namespace quillstone::log {
-
-namespace {
-
-bool is_power_of_ten(std::uint64_t n) {
-  while (n >= 10 && n % 10 == 0) {
-    n /= 10;
-  }
-  return n == 1;
-}
-
-}  // namespace
 
 RepeatGate::Verdict RepeatGate::admit(std::string_view key, Clock::time_point now) {
   auto found = runs_.find(std::string(key));

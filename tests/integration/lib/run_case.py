@@ -4,6 +4,7 @@ went) is reported to CTest as skipped, with its reason, never as passed.
 
     run_case.py MODULE.CLASS
 """
+import os
 import sys
 import unittest
 
@@ -12,6 +13,9 @@ SKIPPED = 77
 
 
 def main(name):
+    # As `python3 -m unittest` does: the test's own folder (the working
+    # directory CTest gives it) is where its module is found.
+    sys.path.insert(0, os.getcwd())
     suite = unittest.defaultTestLoader.loadTestsFromName(name)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
