@@ -7,7 +7,7 @@ import re
 import time
 import unittest
 
-from quillstone_it import page, x11
+from quillstone_it import page, paths, x11
 from quillstone_it.testcase import ShellTestCase
 
 ORIGIN = "https://localhost:47443"
@@ -215,8 +215,8 @@ class HostileFrameTest(NavigationCase):
 
 class BlobDocumentTest(NavigationCase):
     # The service host on another port: allowed in a frame, but another origin.
-    service_options = {"second_port": 47444}
-    OTHER_ORIGIN = "https://localhost:47444"
+    service_options = {"second_port": paths.OTHER_PORT}
+    OTHER_ORIGIN = paths.OTHER_ORIGIN
     BLOCKED_DOCUMENT = r" WARN " + TARGET + r": blocked a top-frame document of another origin url=(?P<url>.*)$"
 
     def test_a_frame_of_another_origin_cannot_replace_the_calendar_with_its_own_blob(self):

@@ -17,8 +17,8 @@ from quillstone_it.testcase import ShellTestCase
 SERVICE = paths.SERVICE_ORIGIN
 # Same host, another port: another origin that the navigation policy still
 # lets a frame load, so the grant is what has to refuse it.
-OTHER_PORT = 47444
-OTHER_ORIGIN = f"https://localhost:{OTHER_PORT}"
+OTHER_PORT = paths.OTHER_PORT
+OTHER_ORIGIN = paths.OTHER_ORIGIN
 REFUSED = "command not allowed"
 
 # Runs `body` (an expression yielding a promise) in the page and reports how
@@ -56,7 +56,9 @@ class OtherOriginService:
         while not self.control.is_up():
             if self.process.poll() is not None or time.monotonic() > deadline:
                 self.stop()
-                raise RuntimeError(f"the second test service on port {OTHER_PORT} did not start")
+                self.log.seek(0)
+                raise RuntimeError(f"the second test service on port {OTHER_PORT} did not start:\n"
+                                   + self.log.read().decode(errors="replace"))
             time.sleep(0.1)
         return self
 
@@ -172,11 +174,7 @@ class CrossOriginFrameTest(PageBridgeCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.other = OtherOriginService().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.other.stop()
-        super().tearDownClass()
+        cls.addClassCleanup(cls.other.stop)
 
     def setUp(self):
         super().setUp()

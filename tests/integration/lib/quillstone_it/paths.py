@@ -11,6 +11,9 @@ PYTHON = "/usr/bin/python3"
 
 SERVICE_ORIGIN = "https://localhost:47443"
 SERVICE_PORT = 47443
+# The same stand-in on a second port: another origin of the service host.
+OTHER_PORT = 47444
+OTHER_ORIGIN = f"https://localhost:{OTHER_PORT}"
 
 
 def shell_binary():

@@ -22,8 +22,12 @@ def port_in_use(port):
 
 
 # Every test run on this machine uses the same port; runs started side by side
-# (several build trees, several developers) take turns instead of failing.
-PORT_WAIT = 300
+# (several build trees, several developers) take turns on the lock below. With
+# the lock held, the port can only be taken by a service started by hand or
+# one a failed test left behind: wait a little, then fail rather than make
+# every later test wait too.
+PORT_WAIT = 30
+
 def _network_namespace():
     try:
         return os.readlink("/proc/self/ns/net").strip("net:[]")

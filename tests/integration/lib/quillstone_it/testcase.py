@@ -17,12 +17,11 @@ class ShellTestCase(unittest.TestCase):
         cls.service = None
         if cls.service_options is not None:
             cls.service = ServiceProcess(**cls.service_options).start()
+            # A class cleanup also runs when a subclass's own setUpClass fails
+            # after this, where tearDownClass would not: the next class would
+            # find the port taken.
+            cls.addClassCleanup(cls.service.stop)
             cls.control = cls.service.control
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.service is not None:
-            cls.service.stop()
 
     def setUp(self):
         if self.service is not None:
