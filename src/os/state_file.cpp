@@ -37,9 +37,11 @@ mode_t current_umask() {
 
 }  // namespace
 
-Result<std::optional<std::string>> read_state_file(const std::filesystem::path& path, std::size_t max_bytes) {
+Result<std::optional<std::string>> read_state_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                                   StateFileLinks links) {
   // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const int no_follow = links == StateFileLinks::Refuse ? O_NOFOLLOW : 0;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC));
   if (!file) {
     if (errno == ENOENT) {
       return std::optional<std::string>();

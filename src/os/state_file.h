@@ -14,14 +14,20 @@ namespace quillstone::os {
 // anything bigger is not one of its files.
 inline constexpr std::size_t STATE_FILE_MAX_BYTES = std::size_t{16} * 1024;
 
+// Whether a state file's name may be a symbolic link. The shell's own files
+// never are; a desktop file that the shell only reads may be kept elsewhere
+// and linked, as dotfile managers do.
+enum class StateFileLinks { Refuse, Follow };
+
 // Reads a small file the shell keeps its state in. Nothing when there is no
-// such file yet. Refused with an error when the name is a symbolic link, when
-// it is not a regular file (a named pipe, a device) or when it holds more
-// than `max_bytes`: opening never blocks and never follows the link, and no
+// such file yet. Refused with an error when the name is a symbolic link
+// (unless links are followed), when it is not a regular file (a named pipe, a
+// device) or when it holds more than `max_bytes`: opening never blocks, and no
 // more than `max_bytes` + 1 bytes are read. The error text names the reason,
 // never the content.
 [[nodiscard]] Result<std::optional<std::string>> read_state_file(
-    const std::filesystem::path& path, std::size_t max_bytes = STATE_FILE_MAX_BYTES);
+    const std::filesystem::path& path, std::size_t max_bytes = STATE_FILE_MAX_BYTES,
+    StateFileLinks links = StateFileLinks::Refuse);
 
 // Who may read a state file: the user alone (settings), or everyone (a file
 // other programs of the desktop read, such as a desktop entry).

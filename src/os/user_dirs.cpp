@@ -152,9 +152,12 @@ Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env) {
     return folder.error();
   }
   // Read as the shell's own state files are: a pipe there cannot stop the
-  // window, nor a link lead elsewhere, nor a huge file fill the memory.
+  // window, nor a huge file fill the memory. A link is followed: the shell
+  // only reads this desktop file, and users who keep their settings in one
+  // folder link it; refusing it would refuse every download.
   const std::filesystem::path file = folder.value() / "user-dirs.dirs";
-  Result<std::optional<std::string>> contents = os::read_state_file(file, USER_DIRS_MAX_BYTES);
+  Result<std::optional<std::string>> contents =
+      os::read_state_file(file, USER_DIRS_MAX_BYTES, os::StateFileLinks::Follow);
   if (!contents) {
     return make_error(std::string(UNKNOWN_PATH) + " (" + file.string() + ": " + contents.error().text + ")");
   }

@@ -36,8 +36,8 @@ struct UserDirsEnvironment {
 inline constexpr std::size_t USER_DIRS_MAX_BYTES = std::size_t{64} * 1024;
 
 // The user's Downloads folder. It is neither created nor tested for existence.
-// user-dirs.dirs is read as a state file (no links, no pipes, bounded); one
-// that is refused fails with "unknown path" and the reason.
+// user-dirs.dirs is read as a state file (no pipes, bounded), its link
+// followed; one that is refused fails with "unknown path" and the reason.
 [[nodiscard]] Result<std::filesystem::path> downloads_dir(const UserDirsEnvironment& env);
 
 }  // namespace quillstone::os

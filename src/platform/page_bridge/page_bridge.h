@@ -41,7 +41,7 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
 // installed layout in the build tree.
 [[nodiscard]] std::string page_bridge_extension_directory();
 
-// Window-shell glue, main thread only. `install_page_bridge` prepares a new
+// Engine glue, main thread only. `install_page_bridge` prepares a new
 // web context before its first web process starts; `attach_page_bridge`
 // answers the calls of one web view.
 void install_page_bridge(AppCore& core, WebKitWebContext* context);

@@ -199,37 +199,37 @@ class DownloadFailureTest(DownloadCase):
         # No other folder was picked in its place.
         self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
 
-    def test_a_user_dirs_file_that_is_a_pipe_or_a_link_refuses_the_download_and_the_window_answers(self):
-        for kind in ("a named pipe", "a symbolic link"):
-            with self.subTest(kind):
-                self.control.reset()
-                environment = self.new_environment()
-                user_dirs = os.path.join(environment.config_home, "user-dirs.dirs")
-                os.unlink(user_dirs)
-                if kind == "a named pipe":
-                    os.mkfifo(user_dirs)
-                    reason = "not a regular file"
-                else:
-                    elsewhere = environment.path("elsewhere-user-dirs")
-                    with open(elsewhere, "w", encoding="utf-8") as handle:
-                        handle.write('XDG_DOWNLOAD_DIR="$HOME"\n')
-                    os.symlink(elsewhere, user_dirs)
-                    reason = "a symbolic link"
-                environment, shell = self.start_downloading_shell(environment)
-                url = "https://localhost:47443/download/report.pdf?size=5000"
-                self.start_downloads(url)
+    def test_a_user_dirs_file_that_is_a_pipe_refuses_the_download_and_the_window_answers(self):
+        environment = self.new_environment()
+        user_dirs = os.path.join(environment.config_home, "user-dirs.dirs")
+        os.unlink(user_dirs)
+        os.mkfifo(user_dirs)
+        environment, shell = self.start_downloading_shell(environment)
+        url = "https://localhost:47443/download/report.pdf?size=5000"
+        self.start_downloads(url)
 
-                error = "unknown path (%s: %s)" % (user_dirs, reason)
-                shell.wait_for_log(self.log_pattern("no downloads directory", url=self.logged_address(url),
-                                                    error=error))
-                shell.wait_for_log(self.failed_pattern(url))
-                # The main thread never waited on the pipe: the page still answers.
-                self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
-                self.assertEqual(os.listdir(environment.downloads), [])
-                self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
-                self.assertEqual(self.opened(), [])
-                shell.close_window()
-                self.assertEqual(shell.wait(), 0, shell.describe())
+        error = "unknown path (%s: not a regular file)" % user_dirs
+        shell.wait_for_log(self.log_pattern("no downloads directory", url=self.logged_address(url), error=error))
+        shell.wait_for_log(self.failed_pattern(url))
+        # The main thread never waited on the pipe: the page still answers.
+        self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+        self.assertEqual(os.listdir(environment.downloads), [])
+        self.assertFalse(os.path.exists(os.path.join(environment.home, "report.pdf")))
+        self.assertEqual(self.opened(), [])
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
+
+    def test_a_linked_user_dirs_file_is_read_where_it_is_kept(self):
+        environment = self.new_environment()
+        user_dirs = os.path.join(environment.config_home, "user-dirs.dirs")
+        kept = environment.path("dotfiles-user-dirs.dirs")
+        os.rename(user_dirs, kept)
+        os.symlink(kept, user_dirs)
+        environment, shell = self.start_downloading_shell(environment)
+        self.start_downloads("/download/report.pdf?size=5000")
+        opened = self.wait_for_opened(1)
+        self.assertEqual(opened[0]["target"], os.path.join(environment.downloads, "report.pdf"), shell.describe())
+        self.assert_complete(opened[0]["target"], "report.pdf", 5000)
 
     def test_a_download_cut_off_part_way_logs_and_releases_its_name(self):
         environment, shell = self.start_downloading_shell()

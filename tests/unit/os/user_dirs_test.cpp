@@ -101,7 +101,6 @@ TEST_F(DownloadsDir, FallsBackToDotConfigForUnsetOrRelativeConfigHome) {
 
 TEST_F(DownloadsDir, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
   const std::filesystem::path file = config.path() / "user-dirs.dirs";
-  home.write("elsewhere", "XDG_DOWNLOAD_DIR=\"$HOME/Elsewhere\"\n");
   const struct {
     const char* label;
     std::function<void()> make;
@@ -109,8 +108,12 @@ TEST_F(DownloadsDir, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
   } rows[] = {
       {"a named pipe, which would block a reader", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
        "not a regular file"},
-      {"a symbolic link", [&] { std::filesystem::create_symlink(home.path() / "elsewhere", file); },
-       "a symbolic link"},
+      {"a symbolic link to a named pipe",
+       [&] {
+         ASSERT_EQ(mkfifo((home.path() / "pipe").c_str(), 0600), 0);
+         std::filesystem::create_symlink(home.path() / "pipe", file);
+       },
+       "not a regular file"},
       {"a huge file", [&] { config.write("user-dirs.dirs", std::string(USER_DIRS_MAX_BYTES + 1, '#')); },
        "larger than 65536 bytes"},
   };
@@ -122,6 +125,14 @@ TEST_F(DownloadsDir, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
     ASSERT_FALSE(dir.ok());
     EXPECT_EQ(dir.error().text, "unknown path (" + file.string() + ": " + row.reason + ")");
   }
+}
+
+TEST_F(DownloadsDir, ALinkedFileIsRead) {
+  home.write("dotfiles/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Linked\"\n");
+  std::filesystem::create_symlink(home.path() / "dotfiles" / "user-dirs.dirs", config.path() / "user-dirs.dirs");
+  Result<std::filesystem::path> dir = downloads_dir({home.path().string(), config.path().string()});
+  ASSERT_TRUE(dir.ok()) << dir.error().text;
+  EXPECT_EQ(dir.value(), home.path() / "Linked");
 }
 
 TEST_F(DownloadsDir, MissingFileOrHomeIsUnknownPath) {

@@ -39,6 +39,7 @@ enum class Event {
   NetworkDown,
   Shown,
   Hidden,
+  Resumed,
   Timer
 };
 
@@ -72,6 +73,8 @@ RetryStep apply(RetryController& controller, Event event) {
       return controller.visibility_changed(true);
     case Event::Hidden:
       return controller.visibility_changed(false);
+    case Event::Resumed:
+      return controller.system_resumed();
     case Event::Timer:
       return controller.timer_fired();
   }
@@ -156,6 +159,17 @@ const std::vector<Case>& cases() {
         {0s, Event::NetworkDown},
         {1s, Event::FailedCertificate},
         {2s, Event::NetworkUp, false, NO_TIMER},
+        {3s, Event::Shown, true, NO_TIMER}}},
+      {"a resume retries a failed page at once, before the timer",
+       {{0s, Event::Failed, false, 2s}, {1s, Event::Resumed, true, NO_TIMER}, {1s, Event::Failed, false, 5s}}},
+      {"a resume with nothing failing retries nothing",
+       {{0s, Event::Resumed, false, NO_TIMER}, {1s, Event::Failed, false, 3s}}},
+      {"a resume retries a certificate failure, which waits for no timer",
+       {{0s, Event::FailedCertificate, false, NO_TIMER}, {30s, Event::Resumed, true, NO_TIMER}}},
+      {"a resume while hidden retries when the window shows",
+       {{0s, Event::Hidden},
+        {1s, Event::FailedCertificate, false, NO_TIMER},
+        {2s, Event::Resumed, false, NO_TIMER},
         {3s, Event::Shown, true, NO_TIMER}}},
       {"stopped: nothing retries until the next failure",
        {{0s, Event::Failed, false, 2s},
