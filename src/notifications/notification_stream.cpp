@@ -42,6 +42,8 @@ class AppStreamEnvironment final : public StreamEnvironment {
 
   void show(NotificationPayload payload) override { show_notification(app_, std::move(payload)); }
 
+  std::optional<Error> disabled() const override { return client_.unavailable(); }
+
  private:
   platform::AppHandle app_;
   NotificationHttpClient& client_;
@@ -56,12 +58,7 @@ bool stream_once(const platform::AppHandle& app, NotificationHttpClient& client)
 }
 
 void spawn_notification_stream(platform::AppHandle app) {
-  auto built = NotificationHttpClient::build();
-  if (!built.ok()) {
-    log::warn("notification stream disabled", {{"error", built.error().display()}});
-    return;
-  }
-  std::shared_ptr<NotificationHttpClient> client = std::move(built).value();
+  auto client = std::make_shared<NotificationHttpClient>();
   auto wakeups = std::make_shared<StreamWakeups>(runtime::system_clock());
   client->end_requests_on(*wakeups);
   // The sources live as long as the task, which is the life of the process.
@@ -73,7 +70,7 @@ void spawn_notification_stream(platform::AppHandle app) {
     pthread_setname_np(pthread_self(), "notify-stream");
     AppStreamEnvironment environment(app, *client);
     StreamTask task(environment, runtime::system_clock(), *wakeups);
-    task.run_forever();
+    task.run();
   });
 }
 

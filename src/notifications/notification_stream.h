@@ -5,9 +5,10 @@
 
 namespace quillstone::notifications {
 
-// Builds the notification HTTP client and starts the stream task, detached,
-// for the life of the process. Returns at once. When the client cannot be
-// built it logs "notification stream disabled" and starts nothing.
+// Starts the stream task with its HTTP client, detached, for the life of the
+// process. Returns at once. The client's HTTPS side is built when the first
+// request is due; when it cannot be, the task logs "notification stream
+// disabled" and ends.
 void spawn_notification_stream(platform::AppHandle app);
 
 // One attempt, from the cookie read to the end of the stream. True when the

@@ -47,6 +47,10 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, S
 
   auto opened = environment.open_stream(*cookies);
   if (!opened.ok()) {
+    if (auto reason = environment.disabled()) {
+      log::warn("notification stream disabled", {{"error", reason->display()}});
+      return false;
+    }
     if (woken()) {
       return false;
     }

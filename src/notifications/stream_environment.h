@@ -46,6 +46,9 @@ class StreamEnvironment {
   [[nodiscard]] virtual Result<StreamResponse> open_stream(const std::string& cookie_header) = 0;
   // Hands a notification to the desktop; returns at once.
   virtual void show(NotificationPayload payload) = 0;
+  // Why no request can ever be sent (the HTTPS client could not be built),
+  // once open_stream has found it; nothing while requests can be tried.
+  [[nodiscard]] virtual std::optional<Error> disabled() const { return std::nullopt; }
 };
 
 }  // namespace quillstone::notifications

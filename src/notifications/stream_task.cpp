@@ -48,8 +48,8 @@ void StreamTask::woken(WakeCause cause) {
   }
 }
 
-void StreamTask::run_forever() {
-  for (;;) {
+void StreamTask::run() {
+  while (!environment_.disabled()) {
     run_once();
   }
 }

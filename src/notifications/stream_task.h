@@ -18,8 +18,9 @@ class StreamTask {
 
   // One attempt and the wait after it.
   void run_once();
-  // Attempts for the life of the process.
-  [[noreturn]] void run_forever();
+  // Attempts for the life of the process, or until no request can ever be
+  // sent (the environment is disabled).
+  void run();
 
   // The wait that follows the next attempt if that attempt does not connect.
   [[nodiscard]] runtime::Clock::Duration backoff() const { return backoff_; }

@@ -35,6 +35,8 @@ def cache_value(name):
 
 # The web processes load the page bridge from a folder of the shell's own.
 PAGE_BRIDGE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/web-extensions/libquillstone-page-bridge.so"
+# The stream loads its HTTPS requests from a module of the shell's own.
+HTTPS_MODULE = f"{cache_value('CMAKE_INSTALL_LIBDIR')}/{PACKAGE}/libquillstone-https.so"
 
 # The AppArmor profile that lets the web content sandbox start; the package's
 # scripts load it where AppArmor restricts user namespaces.
@@ -46,9 +48,9 @@ LANGUAGES = [line.strip() for line in (SOURCE_DIR / "po" / "LINGUAS")
 CATALOGUES = {f"share/locale/{language}/LC_MESSAGES/{PACKAGE}.mo": language
               for language in LANGUAGES}
 
-INSTALLED = {EXECUTABLE, PAGE_BRIDGE, ENTRY, METAINFO, APPARMOR_PROFILE, *ICONS, *CATALOGUES}
+INSTALLED = {EXECUTABLE, PAGE_BRIDGE, HTTPS_MODULE, ENTRY, METAINFO, APPARMOR_PROFILE, *ICONS, *CATALOGUES}
 # The files in which the package's dependencies are looked up.
-LINKED = {EXECUTABLE, PAGE_BRIDGE}
+LINKED = {EXECUTABLE, PAGE_BRIDGE, HTTPS_MODULE}
 
 
 def run(*command, **kwargs):

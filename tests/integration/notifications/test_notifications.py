@@ -201,6 +201,32 @@ class NoDaemonTest(NotificationCase):
         self.assertNotIn("could not show notification", "\n".join(shell.output()))
 
 
+class WithoutTheHttpsModuleTest(NotificationCase):
+    # Runs a copy of the shell from a folder with nothing beside it, so the
+    # module that makes the stream's requests is not where it looks.
+    LONE_COPY = 'mkdir -p "$1" && cp "$0" "$1/" && exec "$1/$(basename "$0")"'
+
+    def test_the_stream_is_disabled_once_signed_in_and_the_window_goes_on(self):
+        environment = self.new_environment()
+        folder = environment.path("lone-copy")
+        shell = self.start_shell(environment, log="debug", wrapper=["sh", "-c", self.LONE_COPY],
+                                 args=[folder])
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        # Signed out, nothing asks for the module.
+        shell.wait_for_log(NO_COOKIES)
+        self.assertNotIn("notification stream disabled", "\n".join(shell.output()))
+
+        self.sign_in("alice")
+        shell.wait_for_log(line("WARN", r"notification stream disabled error=the HTTPS module could not be "
+                                        r"loaded: .*libquillstone-https\.so.*$"))
+        time.sleep(3)  # longer than the first wait between attempts
+        self.assertEqual(self.control.stream_connections()["connections"], [])
+        self.assertEqual("\n".join(shell.output()).count("notification stream disabled"), 1)
+        self.assertNotIn("connect failed", "\n".join(shell.output()))
+        self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+
+
 class BurstTest(NotificationCase):
     def test_ten_thousand_events_each_reach_the_daemon_exactly_once(self):
         shell, _ = self.start_signed_in()

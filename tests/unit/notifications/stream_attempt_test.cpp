@@ -115,6 +115,10 @@ class FakeEnvironment final : public StreamEnvironment {
     shown_times.push_back(clock_.elapsed());
   }
 
+  std::optional<Error> disabled() const override {
+    return broken_client && !sent_cookie_headers.empty() ? broken_client : std::nullopt;
+  }
+
   std::deque<std::optional<std::string>> cookies;
   std::deque<Response> responses;
   std::vector<std::string> sent_cookie_headers;
@@ -122,6 +126,8 @@ class FakeEnvironment final : public StreamEnvironment {
   std::vector<NotificationPayload> shown;
   std::vector<Duration> shown_times;
   bool body_dropped = false;
+  // The client cannot be built: found by the first request.
+  std::optional<Error> broken_client;
 
  private:
   ManualClock& clock_;
@@ -319,6 +325,20 @@ TEST_F(StreamLoopTest, TaskWaitsDoubleAndResetAfterAConnectedStream) {
   // Seven signed-out attempts, one that connects, then failures to connect.
   EXPECT_EQ(clock.sleeps, (std::vector<Duration>{2s, 4s, 8s, 16s, 32s, 60s, 60s, 2s, 4s, 8s}));
   EXPECT_EQ(env.cookie_read_times.front(), 0s);  // the first attempt does not wait
+}
+
+TEST_F(StreamLoopTest, AClientThatCannotBeBuiltEndsTheTaskAfterOneRequest) {
+  env.cookies = {std::nullopt, "quillstone_session=s"};
+  env.broken_client = make_error("the HTTPS module could not be loaded: no such file");
+  StreamTask task(env, clock);
+  LogCapture logs;
+  task.run();
+  // Signed out first: nothing is loaded until a request is due.
+  EXPECT_EQ(env.sent_cookie_headers.size(), 1U);
+  EXPECT_EQ(logs.lines(),
+            "DEBUG quillstone_desktop_lib: notification stream: no cookies, signed out\n"
+            "WARN quillstone_desktop_lib: notification stream disabled "
+            "error=the HTTPS module could not be loaded: no such file\n");
 }
 
 }  // namespace

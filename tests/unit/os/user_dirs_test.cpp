@@ -129,7 +129,8 @@ TEST_F(DownloadsDir, AFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
 
 TEST_F(DownloadsDir, ALinkedFileIsRead) {
   home.write("dotfiles/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Linked\"\n");
-  std::filesystem::create_symlink(home.path() / "dotfiles" / "user-dirs.dirs", config.path() / "user-dirs.dirs");
+  std::filesystem::create_symlink(home.path() / "dotfiles" / "user-dirs.dirs",
+                                  config.path() / "user-dirs.dirs");
   Result<std::filesystem::path> dir = downloads_dir({home.path().string(), config.path().string()});
   ASSERT_TRUE(dir.ok()) << dir.error().text;
   EXPECT_EQ(dir.value(), home.path() / "Linked");

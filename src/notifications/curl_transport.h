@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "notifications/curl_handles.h"
+#include "notifications/stream_transport.h"
+#include "notifications/stream_trust.h"
+#include "runtime/result.h"
+
+namespace quillstone::notifications {
+
+// The stream's requests over libcurl: one client per process, reused by
+// every attempt so that its connection pool outlives each request. HTTP/2 or
+// HTTP/1.1 by ALPN, TLS 1.2 or 1.3 against the compiled-in roots or the
+// system's store (StreamTrust, built when the first request is made), no
+// redirects followed, and no default headers: a request carries exactly the
+// headers it is given. Requests are made from one thread at a time.
+class CurlTransport final : public StreamTransport {
+ public:
+  [[nodiscard]] static Result<std::unique_ptr<CurlTransport>> build();
+
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+  ~CurlTransport() override;
+
+  void wake() override;
+  [[nodiscard]] Result<StreamResponse> open_event_stream(const std::string& url,
+                                                         const std::string& cookie_header,
+                                                         const std::optional<std::string>& proxy,
+                                                         std::function<bool()> stop) override;
+
+ private:
+  explicit CurlTransport(CurlMulti multi);
+
+  CurlMulti multi_;
+  std::unique_ptr<StreamTrust> trust_;
+};
+
+}  // namespace quillstone::notifications

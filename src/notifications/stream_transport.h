@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "notifications/stream_environment.h"
+#include "runtime/result.h"
+
+namespace quillstone::notifications {
+
+// The stream's HTTPS requests. They are made by a module of their own, loaded
+// when the first request is due: the HTTP and TLS libraries behind them would
+// otherwise be loaded, relocated and initialised before every window shows,
+// and a user who is signed out never needs them.
+class StreamTransport {
+ public:
+  virtual ~StreamTransport() = default;
+
+  // Ends the wait of the request in flight at once. Safe from any thread.
+  virtual void wake() = 0;
+
+  // GETs `url` as an event stream with this Cookie header and waits for the
+  // response head. `proxy`: nothing leaves it to the proxy variables, an
+  // empty text goes direct, anything else is the proxy to use. `stop` tells
+  // whether a wake-up ends the request; it may be empty.
+  [[nodiscard]] virtual Result<StreamResponse> open_event_stream(const std::string& url,
+                                                                 const std::string& cookie_header,
+                                                                 const std::optional<std::string>& proxy,
+                                                                 std::function<bool()> stop) = 0;
+};
+
+// The module's one entry point, looked up by this name: it builds the
+// transport, or says why it cannot.
+inline constexpr const char* STREAM_TRANSPORT_ENTRY = "quillstone_build_stream_transport";
+using BuildStreamTransport = void (*)(Result<std::unique_ptr<StreamTransport>>* built);
+
+}  // namespace quillstone::notifications
