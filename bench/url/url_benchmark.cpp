@@ -2,6 +2,7 @@
 // URL data and over a list of everyday URLs of the kinds the shell meets.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -134,6 +135,25 @@ void BM_parse_long_query(benchmark::State& state) {
   run_parses(state, inputs);
 }
 BENCHMARK(BM_parse_long_query);
+
+// Dot segments that each undo the one before, and a query and a fragment as
+// long as the path: the time per byte stays flat as the input grows (the
+// complexity fit reports O(N)) unless a step of the parser goes back over
+// what it has already read.
+void BM_parse_long_inputs(benchmark::State& state) {
+  const auto segments = static_cast<std::size_t>(state.range(0));
+  std::string input = "https://app.example/";
+  for (std::size_t i = 0; i < segments; ++i) {
+    input += "a/../b/./%2e%2E/";
+  }
+  input += "?" + std::string(segments * 16, 'q') + "#" + std::string(segments * 16, 'f');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Url::parse(input));
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(input.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_parse_long_inputs)->RangeMultiplier(4)->Range(1 << 8, 1 << 16)->Complexity(benchmark::oN);
 
 void BM_parse_idn_host(benchmark::State& state) { run_parses(state, idn_inputs()); }
 BENCHMARK(BM_parse_idn_host);
