@@ -3,7 +3,12 @@
 # error does, so no finding scrolls past unnoticed.
 option(QUILLSTONE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
-set(QUILLSTONE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+# Not the vptr check: it takes the shell's own copies of library templates
+# (a shared_ptr's release, which the system's libraries bind to by name) for
+# its own code, and then calls an object of an uninstrumented library whose
+# type information is hidden a bad object. The engine's JavaScript runtime in
+# the shell's process releases its objects that way.
+set(QUILLSTONE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
 
 if(QUILLSTONE_SANITIZE)

@@ -19,7 +19,8 @@ namespace quillstone::tab {
 // find action opens it. Main thread; the widgets belong to the window.
 class FindBar : public platform::WindowAttachment {
  public:
-  // Packs the bar at the top of `box`, which holds `view` below it.
+  // The bar goes at the top of `box`, which holds `view` below it, when it
+  // first opens.
   FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view);
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -33,13 +34,16 @@ class FindBar : public platform::WindowAttachment {
   static void on_counted(WebKitFindController* finder, guint count, gpointer data);
   static void on_mode(GObject* bar, GParamSpec* spec, gpointer data);
 
+  void build();
   void search(const std::string& text);
 
+  GtkBox* box_;
   WebKitWebView* view_;
   WebKitFindController* finder_;  // the view's own
-  GtkWidget* bar_;
-  GtkWidget* entry_;
-  GtkWidget* count_;
+  // Made by build(); they belong to the window.
+  GtkWidget* bar_ = nullptr;
+  GtkWidget* entry_ = nullptr;
+  GtkWidget* count_ = nullptr;
   std::vector<platform::ScopedSignal> signals_;
   WindowActionSet actions_;
 };
