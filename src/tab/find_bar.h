@@ -19,8 +19,7 @@ namespace quillstone::tab {
 // find action opens it. Main thread; the widgets belong to the window.
 class FindBar : public platform::WindowAttachment {
  public:
-  // The bar goes at the top of `box`, which holds `view` below it, when it
-  // first opens.
+  // Packs the bar at the top of `box`, which holds `view` below it.
   FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view);
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -34,16 +33,13 @@ class FindBar : public platform::WindowAttachment {
   static void on_counted(WebKitFindController* finder, guint count, gpointer data);
   static void on_mode(GObject* bar, GParamSpec* spec, gpointer data);
 
-  void build();
   void search(const std::string& text);
 
-  GtkBox* box_;
   WebKitWebView* view_;
   WebKitFindController* finder_;  // the view's own
-  // Made by build(); they belong to the window.
-  GtkWidget* bar_ = nullptr;
-  GtkWidget* entry_ = nullptr;
-  GtkWidget* count_ = nullptr;
+  GtkWidget* bar_;
+  GtkWidget* entry_;
+  GtkWidget* count_;
   std::vector<platform::ScopedSignal> signals_;
   WindowActionSet actions_;
 };
