@@ -289,7 +289,9 @@ class CompanyAuthorityTest(WakeCase):
         shell, _, proxy = self.start_behind(authority_in_store=False)
         shell.wait_for_log(CONNECT_FAILED + r".*certificate.*\(proxy http://127\.0\.0\.1:\d+\)$")
         self.assertNotIn("notification stream connected", "\n".join(shell.output()))
-        self.assertGreaterEqual(proxy.handshakes_failed, 1)
+        # The proxy's side of the handshake ends when the shell's refusal
+        # reaches it, which may be after the shell has logged it.
+        self.control.wait_until(lambda: proxy.handshakes_failed >= 1, 30, "a failed handshake at the proxy")
 
 
 if __name__ == "__main__":
