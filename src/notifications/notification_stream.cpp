@@ -61,16 +61,27 @@ void spawn_notification_stream(platform::AppHandle app) {
   auto client = std::make_shared<NotificationHttpClient>();
   auto wakeups = std::make_shared<StreamWakeups>(runtime::system_clock());
   client->end_requests_on(*wakeups);
-  // The sources live as long as the task, which is the life of the process.
+  // The sources live as long as the task: the life of the process, unless
+  // the stream is disabled.
   auto sources = std::make_shared<StreamWakeSources>(*wakeups);
   // The task blocks on the network and on cookie reads for its whole life, so
   // it gets a thread of the blocking pool rather than a runtime worker.
-  runtime::spawn_blocking_detached([app = std::move(app), client, wakeups, sources] {
+  runtime::spawn_blocking_detached([app = std::move(app), client, wakeups, sources]() mutable {
     // The thread is the task's for good: name it so that it can be told apart.
     pthread_setname_np(pthread_self(), "notify-stream");
-    AppStreamEnvironment environment(app, *client);
-    StreamTask task(environment, runtime::system_clock(), *wakeups);
-    task.run();
+    {
+      AppStreamEnvironment environment(app, *client);
+      StreamTask task(environment, runtime::system_clock(), *wakeups);
+      task.run();
+    }
+    // Disabled for good. The sources were made on the main thread and end
+    // there, before the wake-ups and the client that they call into.
+    (void)app.run_on_main_thread(
+        [sources = std::move(sources), wakeups = std::move(wakeups), client = std::move(client)]() mutable {
+          sources.reset();
+          wakeups.reset();
+          client.reset();
+        });
   });
 }
 

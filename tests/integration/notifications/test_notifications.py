@@ -225,6 +225,9 @@ class WithoutTheHttpsModuleTest(NotificationCase):
         self.assertEqual("\n".join(shell.output()).count("notification stream disabled"), 1)
         self.assertNotIn("connect failed", "\n".join(shell.output()))
         self.assertEqual(self.control.run_in_page("location.pathname"), "/calendar")
+        # The ended stream's sources were let go on the window's thread; the shell ends cleanly.
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
 
 
 class BurstTest(NotificationCase):
