@@ -7,15 +7,9 @@
 
 namespace quillstone::notifications {
 
-std::string https_module_path() {
-  Result<std::filesystem::path> executable = os::running_executable();
-  const std::filesystem::path folder =
-      executable ? executable.value().parent_path() : std::filesystem::path(".");
-  return (folder / QUILLSTONE_HTTPS_MODULE_RELATIVE_PATH).lexically_normal().string();
-}
-
 Result<HttpsModule> load_https_module() {
-  const std::string path = https_module_path();
+  // At a fixed path relative to the executable, as the page bridge is.
+  const std::string path = os::beside_executable(QUILLSTONE_HTTPS_MODULE_RELATIVE_PATH).string();
   // Its symbols stay its own: nothing loaded later binds to them.
   std::unique_ptr<GModule, ModuleCloser> module(g_module_open(path.c_str(), G_MODULE_BIND_LOCAL));
   if (!module) {

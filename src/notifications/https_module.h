@@ -21,10 +21,6 @@ struct HttpsModule {
   std::unique_ptr<StreamTransport> transport;
 };
 
-// Where the module is: a fixed path relative to the executable's folder,
-// which the build tree mirrors, as for the page bridge.
-[[nodiscard]] std::string https_module_path();
-
 // Loads the module and builds its transport. Blocks for a few milliseconds:
 // made on the stream's own thread, at its first request.
 [[nodiscard]] Result<HttpsModule> load_https_module();

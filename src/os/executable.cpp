@@ -20,4 +20,12 @@ Result<std::filesystem::path> running_executable() {
   return std::filesystem::path(std::move(path));
 }
 
+std::filesystem::path beside_executable(const std::filesystem::path& relative) {
+  Result<std::filesystem::path> executable = running_executable();
+  std::error_code error;
+  const std::filesystem::path folder =
+      executable ? executable.value().parent_path() : std::filesystem::current_path(error);
+  return (folder / relative).lexically_normal();
+}
+
 }  // namespace quillstone::os

@@ -114,11 +114,7 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
 }
 
 std::string page_bridge_extension_directory() {
-  Result<std::filesystem::path> executable = os::running_executable();
-  const std::string folder = executable ? executable.value().parent_path().native() : std::string(".");
-  GString_ directory(g_build_filename(folder.c_str(), QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR, nullptr));
-  GString_ canonical(g_canonicalize_filename(directory.get(), nullptr));
-  return canonical.get();
+  return os::beside_executable(QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR).string();
 }
 
 void install_page_bridge(AppCore& core, WebKitWebContext* context) {

@@ -14,5 +14,11 @@ TEST(RunningExecutable, IsThisTestProgram) {
   EXPECT_EQ(path.value().filename(), "os_test");
 }
 
+TEST(BesideExecutable, ResolvesStepsFromTheProgramsFolder) {
+  const std::filesystem::path folder = running_executable().value().parent_path();
+  EXPECT_EQ(beside_executable("../lib/./quillstone-desktop/web-extensions"),
+            folder.parent_path() / "lib" / "quillstone-desktop" / "web-extensions");
+}
+
 }  // namespace
 }  // namespace quillstone::os
