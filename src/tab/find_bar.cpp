@@ -32,6 +32,10 @@ FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
   gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar_), TRUE);
   gtk_box_pack_start(box, bar_, FALSE, FALSE, 0);
   gtk_box_reorder_child(box, bar_, 0);
+  // Built with the window, so the first Ctrl+F finds it whole, but left out of
+  // the window's first show: a hidden bar is never measured, so its icons and
+  // their theme are not loaded until it first opens.
+  gtk_widget_set_no_show_all(bar_, TRUE);
 
   signals_.emplace_back(entry_,
                         g_signal_connect(entry_, "search-changed", G_CALLBACK(on_search_changed), this));
@@ -43,7 +47,15 @@ FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
 }
 
 void FindBar::open() {
+  if (!gtk_widget_get_visible(bar_)) {
+    gtk_widget_set_no_show_all(bar_, FALSE);
+    gtk_widget_show_all(bar_);
+  }
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_), TRUE);
+  // The bar's revealer maps the entry only on its first animation frame; a
+  // key typed before that would reach an entry that is not realized, and be
+  // dropped. Realized now, it takes keys typed right behind Ctrl+F.
+  gtk_widget_realize(entry_);
   gtk_widget_grab_focus(entry_);
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
 }

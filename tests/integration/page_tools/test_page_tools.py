@@ -23,10 +23,13 @@ class FindInPageTest(ShellTestCase):
         self.assertGreater(expected, 1, text)
 
         page.focus(window, 1190, 810)
-        page.key("ctrl+f")
-        page.key(*word)
+        # Typed in one go: the letters right behind the first Ctrl+F must
+        # reach the bar that it shows for the first time.
+        page.key("ctrl+f", *word)
         _, match = shell.wait_for_log(MATCHES)
         self.assertEqual(match.group(1), str(expected), shell.describe())
+        # Not one key went to a widget that could not take it yet.
+        self.assertEqual([line for line in shell.output() if " Gtk: " in line], [], shell.describe())
 
         # Stepping through the matches keeps the bar open; Escape closes it.
         page.key("Return")
