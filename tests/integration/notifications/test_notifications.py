@@ -243,7 +243,9 @@ class BurstTest(NotificationCase):
         summaries = sorted(r["summary"] for r in self.notify_records())
         self.assertEqual(summaries, sorted(f"n{i}" for i in range(count)))
         threads = len(os.listdir(f"/proc/{shell.pid}/task"))
-        self.assertLess(threads, 64 + 40, "threads of the shell after the burst")
+        # The blocking pool's cap, one worker per core, and room for the
+        # toolkit's and the engine's own threads: never a thread per event.
+        self.assertLess(threads, 64 + os.cpu_count() + 40, "threads of the shell after the burst")
 
 
 class RealTimeIdleTest(NotificationCase):

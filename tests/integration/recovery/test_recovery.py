@@ -13,12 +13,14 @@ import unittest
 
 from quillstone_it import page, paths, x11
 from quillstone_it.service import PORT_LOCK, ServiceProcess
+from quillstone_it.system_bus import SystemBus
 from quillstone_it.testcase import ShellTestCase
 
 UNREACHABLE = "QuillStone can't be reached right now"
 INSECURE = "The connection to QuillStone isn't secure"
 STOPPED = "QuillStone stopped working"
 WEB_CONTENT_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason=crashed$"
+RETRIED = r"DEBUG quillstone_desktop_lib: page retried$"
 
 
 class CountingTlsServer:
@@ -130,6 +132,33 @@ class ServiceDownTest(RecoveryCase):
         time.sleep(15)
         self.assertEqual(server.count(), made)
         self.assertEqual(shell.output().count("page retried"), 0)
+
+
+class ResumeRetriesTheFailedPageTest(RecoveryCase):
+    service_options = None
+
+    def test_a_resume_retries_at_once_what_the_timer_would_retry_16_s_later(self):
+        system_bus = SystemBus().start()
+        self.addCleanup(system_bus.stop)
+        system_bus.own_login_manager()
+        shell = self.start_shell(log="debug", extra_env={"DBUS_SYSTEM_BUS_ADDRESS": system_bus.address})
+        window = shell.wait_for_window()
+        page.wait_for_text(window, UNREACHABLE)
+        # After the retries at 2, 4 and 8 s the timer waits 16 s.
+        index = -1
+        for _ in range(3):
+            index, _ = shell.wait_for_log(RETRIED, since=index + 1)
+        third_retry = time.monotonic()
+
+        service = ServiceProcess().start()
+        self.addCleanup(service.stop)
+        self.control = service.control
+        system_bus.prepare_for_sleep(True)
+        system_bus.prepare_for_sleep(False)
+        shell.wait_for_log(RETRIED, since=index + 1)
+        self.assertLess(time.monotonic() - third_retry, 12, "retried on resume, not by the 16 s timer")
+        self.wait_for_calendar()
+        self.assertIn("QuillStone", x11.title(window))
 
 
 class ReloadBeforeTheErrorPageTest(RecoveryCase):
