@@ -15,12 +15,14 @@ constexpr guint32 FIND_OPTIONS = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_F
 }  // namespace
 
 FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
-    : view_(view),
-      finder_(webkit_web_view_get_find_controller(view)),
-      bar_(gtk_search_bar_new()),
-      entry_(gtk_search_entry_new()),
-      count_(gtk_label_new(nullptr)),
-      actions_(window) {
+    : box_(box), view_(view), finder_(webkit_web_view_get_find_controller(view)), actions_(window) {
+  actions_.add(action::FIND, [this] { open(); });
+}
+
+void FindBar::build() {
+  bar_ = gtk_search_bar_new();
+  entry_ = gtk_search_entry_new();
+  count_ = gtk_label_new(nullptr);
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 30);
   gtk_widget_set_size_request(count_, 160, -1);
@@ -30,12 +32,8 @@ FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
   gtk_container_add(GTK_CONTAINER(bar_), row);
   gtk_search_bar_connect_entry(GTK_SEARCH_BAR(bar_), GTK_ENTRY(entry_));
   gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar_), TRUE);
-  gtk_box_pack_start(box, bar_, FALSE, FALSE, 0);
-  gtk_box_reorder_child(box, bar_, 0);
-  // Built with the window, so the first Ctrl+F finds it whole, but left out of
-  // the window's first show: a hidden bar is never measured, so its icons and
-  // their theme are not loaded until it first opens.
-  gtk_widget_set_no_show_all(bar_, TRUE);
+  gtk_box_pack_start(box_, bar_, FALSE, FALSE, 0);
+  gtk_box_reorder_child(box_, bar_, 0);
 
   signals_.emplace_back(entry_,
                         g_signal_connect(entry_, "search-changed", G_CALLBACK(on_search_changed), this));
@@ -43,13 +41,13 @@ FindBar::FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view)
   signals_.emplace_back(finder_, g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this));
   signals_.emplace_back(bar_,
                         g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(on_mode), this));
-  actions_.add(action::FIND, [this] { open(); });
+  // Inside the shown window, showing maps the bar at once.
+  gtk_widget_show_all(bar_);
 }
 
 void FindBar::open() {
-  if (!gtk_widget_get_visible(bar_)) {
-    gtk_widget_set_no_show_all(bar_, FALSE);
-    gtk_widget_show_all(bar_);
+  if (bar_ == nullptr) {
+    build();
   }
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_), TRUE);
   // The bar's revealer maps the entry only on its first animation frame; a

@@ -16,10 +16,12 @@ namespace quillstone::tab {
 // A search bar above the page that finds as the user types: Enter and
 // Shift+Enter step through the matches, Escape closes it and gives the
 // page the keyboard back, and the number of matches is shown. The window's
-// find action opens it. Main thread; the widgets belong to the window.
+// find action opens it. Main thread; the widgets belong to the window and
+// are made when the bar first opens, so a window whose user never searches
+// holds none of them.
 class FindBar : public platform::WindowAttachment {
  public:
-  // Packs the bar at the top of `box`, which holds `view` below it.
+  // The bar goes at the top of `box`, which holds `view` below it.
   FindBar(GtkWidget* window, GtkBox* box, WebKitWebView* view);
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -33,13 +35,17 @@ class FindBar : public platform::WindowAttachment {
   static void on_counted(WebKitFindController* finder, guint count, gpointer data);
   static void on_mode(GObject* bar, GParamSpec* spec, gpointer data);
 
+  // Makes the widgets and packs them into the window's box, hidden.
+  void build();
   void search(const std::string& text);
 
+  GtkBox* box_;
   WebKitWebView* view_;
   WebKitFindController* finder_;  // the view's own
-  GtkWidget* bar_;
-  GtkWidget* entry_;
-  GtkWidget* count_;
+  // Null until the bar first opens.
+  GtkWidget* bar_ = nullptr;
+  GtkWidget* entry_ = nullptr;
+  GtkWidget* count_ = nullptr;
   std::vector<platform::ScopedSignal> signals_;
   WindowActionSet actions_;
 };
