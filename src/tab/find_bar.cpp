@@ -41,8 +41,12 @@ void FindBar::build() {
   signals_.emplace_back(finder_, g_signal_connect(finder_, "counted-matches", G_CALLBACK(on_counted), this));
   signals_.emplace_back(bar_,
                         g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(on_mode), this));
-  // Inside the shown window, showing maps the bar at once.
+  // Inside the shown window, showing maps the bar at once; its revealer
+  // maps the entry only on its first animation frame, though, and a key
+  // typed before that would reach an entry that is not realized and be
+  // dropped. Realized now, it takes keys typed right behind Ctrl+F.
   gtk_widget_show_all(bar_);
+  gtk_widget_realize(entry_);
 }
 
 void FindBar::open() {
@@ -50,10 +54,6 @@ void FindBar::open() {
     build();
   }
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_), TRUE);
-  // The bar's revealer maps the entry only on its first animation frame; a
-  // key typed before that would reach an entry that is not realized, and be
-  // dropped. Realized now, it takes keys typed right behind Ctrl+F.
-  gtk_widget_realize(entry_);
   gtk_widget_grab_focus(entry_);
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
 }

@@ -35,7 +35,7 @@ class FindBar : public platform::WindowAttachment {
   static void on_counted(WebKitFindController* finder, guint count, gpointer data);
   static void on_mode(GObject* bar, GParamSpec* spec, gpointer data);
 
-  // Makes the widgets and packs them into the window's box, hidden.
+  // Makes the widgets and shows them at the top of the window's box.
   void build();
   void search(const std::string& text);
 

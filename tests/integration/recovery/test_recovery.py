@@ -107,7 +107,7 @@ class ServiceDownTest(RecoveryCase):
         window = shell.wait_for_window()
         text = page.wait_for_text(window, UNREACHABLE)
         self.assertIn("Try again", text)
-        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page retried$")
+        shell.wait_for_log(RETRIED)
 
         service = ServiceProcess().start()
         self.addCleanup(service.stop)
