@@ -48,6 +48,8 @@ EventBus& AppHandle::events() const { return core_->events; }
 
 const config::ShellConfig& AppHandle::config() const { return core_->config; }
 
+const MemoryBudget& AppHandle::memory_budget() const { return core_->memory; }
+
 std::filesystem::path AppHandle::data_folder() const {
   return std::filesystem::path(g_get_user_data_dir()) / core_->config.identifier;
 }

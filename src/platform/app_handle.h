@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "platform/event_bus.h"
+#include "platform/memory_budget.h"
 #include "platform/plugin.h"
 #include "platform/webview_window.h"
 #include "runtime/result.h"
@@ -43,6 +44,9 @@ class AppHandle {
 
   [[nodiscard]] EventBus& events() const;
   [[nodiscard]] const config::ShellConfig& config() const;
+
+  // What the engine lets each web process hold before it ends it.
+  [[nodiscard]] const MemoryBudget& memory_budget() const;
 
   // The shell's own data folder (where the website data is kept, and the
   // state files beside it).

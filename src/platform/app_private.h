@@ -18,6 +18,7 @@
 #include "config/shell_config.h"
 #include "platform/event_bus.h"
 #include "platform/gobject_ptr.h"
+#include "platform/memory_budget.h"
 #include "platform/plugin.h"
 #include "platform/web_content_sandbox.h"
 #include "platform/webview_window.h"
@@ -45,6 +46,9 @@ class AppCore {
   GOwned<GMainContext, g_main_context_unref> main_context{g_main_context_ref_thread_default()};
   std::atomic<bool> loop_gone{false};
   GObjectPtr<GtkApplication> application;
+  // What the engine lets each web and network process hold, for the
+  // machine's memory as read at start.
+  MemoryBudget memory;
   // The sandbox decision, taken when the web context is made.
   PendingSandboxDecision sandbox;
   // A sandbox that is on until a web process shows that it holds it.

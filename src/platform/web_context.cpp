@@ -19,9 +19,16 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
     core.sandbox = PendingSandboxDecision::when_taken();
   }
   SandboxDecision sandbox = core.sandbox.take();
+  // Without a limit of its own the engine lets a page's process grow to the
+  // machine's memory (up to 3 GB) and never ends it: a calendar kept open for
+  // weeks would slow the whole machine as a leaking page grows. The network
+  // process takes its settings only from data managers made after them.
+  MemoryPressureSettings memory = memory_pressure_settings(core.memory);
+  webkit_website_data_manager_set_memory_pressure_settings(memory.get());
   GObjectPtr<WebKitWebsiteDataManager> manager = website_data_manager(core.config.identifier);
-  core.web_context =
-      GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  core.web_context = GObjectPtr<WebKitWebContext>::adopt(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
+                                      "memory-pressure-settings", memory.get(), nullptr)));
   WebKitWebContext* context = core.web_context.get();
   if (SandboxDecision applied = apply_web_content_sandbox(context, std::move(sandbox)); applied.enabled) {
     core.unverified_sandbox = std::move(applied);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gobject_ptr.h"
+#include "platform/memory_budget.h"
 #include "platform/sandbox_policy.h"
 
 namespace quillstone::platform {
@@ -14,6 +15,12 @@ class AppCore;
 
 // The pieces of the shared web context, each set once before its first web
 // process starts.
+
+using MemoryPressureSettings = GOwned<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
+
+// The engine's memory settings for `budget`, for the web processes of the
+// context and for the network process.
+[[nodiscard]] MemoryPressureSettings memory_pressure_settings(const MemoryBudget& budget);
 
 // Serves the configuration's and the windows' local assets under LOCAL_SCHEME.
 void serve_local_assets(AppCore& core, WebKitWebContext* context);

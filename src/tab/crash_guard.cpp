@@ -2,10 +2,11 @@
 
 namespace quillstone::tab {
 
-CrashResponse CrashGuard::web_process_stopped() {
+CrashResponse CrashGuard::web_process_stopped(StopCause cause) {
+  auto& previous = cause == StopCause::MemoryLimitEnded ? previous_memory_end_ : previous_crash_;
   auto now = clock_.now();
-  bool again = previous_ && now - *previous_ < window_;
-  previous_ = now;
+  bool again = previous && now - *previous < window_;
+  previous = now;
   return again ? CrashResponse::ShowPage : CrashResponse::Reload;
 }
 

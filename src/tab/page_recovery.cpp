@@ -94,11 +94,13 @@ bool is_error_page(WebKitWebView* view) {
 }  // namespace
 
 PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages,
-                           std::string content_security_policy, runtime::Clock& clock)
+                           std::string content_security_policy, std::uint64_t memory_limit_mb,
+                           runtime::Clock& clock)
     : window_(window),
       view_(view),
       pages_(std::move(pages)),
       content_security_policy_(std::move(content_security_policy)),
+      memory_limit_mb_(memory_limit_mb),
       clock_(clock),
       retry_(clock),
       crashes_(clock),
@@ -204,17 +206,28 @@ void PageRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, g
 void PageRecovery::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                              gpointer data) {
   auto& self = *static_cast<PageRecovery*>(data);
-  log::warn("web content stopped", {{"reason", termination_reason(reason)}});
   std::string address = self.showing_error_page_ ? self.failed_address_ : self.last_address_;
   if (address.empty()) {
     const char* uri = webkit_web_view_get_uri(view);
     address = uri ? uri : "";
   }
   self.follow(self.retry_.stop());
-  if (self.crashes_.web_process_stopped() == CrashResponse::Reload && !address.empty()) {
+  const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  CrashResponse response =
+      self.crashes_.web_process_stopped(memory ? StopCause::MemoryLimitEnded : StopCause::Crashed);
+  if (response == CrashResponse::Reload && !address.empty()) {
+    if (memory) {
+      // The engine keeps the page within its budget by ending it; the user
+      // gets the calendar back as it loads, not a page about it.
+      log::warn("web process exceeded its memory limit, reloading",
+                {{"limit_mb", std::to_string(self.memory_limit_mb_)}});
+    } else {
+      log::warn("web content stopped", {{"reason", termination_reason(reason)}});
+    }
     webkit_web_view_load_uri(view, address.c_str());
     return;
   }
+  log::warn("web content stopped", {{"reason", termination_reason(reason)}});
   self.show_error_page(LoadFailure::ContentStopped, address);
 }
 
@@ -290,7 +303,8 @@ void PageRecovery::follow(RetryStep step) {
 std::unique_ptr<PageRecovery> attach_page_recovery(const platform::WindowParts& parts, ErrorPages pages) {
   parts.app.serve_local_asset(config::LocalAsset{pages.stylesheet_path, "text/css", pages.stylesheet});
   return std::make_unique<PageRecovery>(parts.window, parts.view, std::move(pages),
-                                        parts.app.config().content_security_policy, runtime::system_clock());
+                                        parts.app.config().content_security_policy,
+                                        parts.app.memory_budget().limit_mb, runtime::system_clock());
 }
 
 }  // namespace quillstone::tab

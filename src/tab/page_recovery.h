@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,14 +24,16 @@ namespace quillstone::tab {
 
 // Keeps a window's page from stranding its user: shows an error page in
 // place of a top-frame load that failed, tries the address again on the
-// retry controller's schedule, and reloads after the web process stopped.
+// retry controller's schedule, and reloads after the web process stopped
+// (crashed, or ended by the engine for its memory).
 // It carries out the window's reload actions, so a reload on an error page
 // tries the address that failed. Main thread; lives as long as the window's
 // state.
 class PageRecovery : public platform::WindowAttachment {
  public:
+  // `memory_limit_mb`: the budget the engine holds the page's process to.
   PageRecovery(GtkWidget* window, WebKitWebView* view, ErrorPages pages, std::string content_security_policy,
-               runtime::Clock& clock);
+               std::uint64_t memory_limit_mb, runtime::Clock& clock);
   ~PageRecovery() override;
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
@@ -57,6 +60,7 @@ class PageRecovery : public platform::WindowAttachment {
   WebKitWebView* view_;
   ErrorPages pages_;
   std::string content_security_policy_;
+  std::uint64_t memory_limit_mb_;
   runtime::Clock& clock_;
   RetryController retry_;
   CrashGuard crashes_;

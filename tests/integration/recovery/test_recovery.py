@@ -4,6 +4,7 @@ process, and the keys people expect."""
 
 import fcntl
 import os
+import re
 import signal
 import socket
 import ssl
@@ -21,6 +22,11 @@ INSECURE = "The connection to QuillStone isn't secure"
 STOPPED = "QuillStone stopped working"
 WEB_CONTENT_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason=crashed$"
 RETRIED = r"DEBUG quillstone_desktop_lib: page retried$"
+MEMORY_END = r" WARN quillstone_desktop_lib: web process exceeded its memory limit, reloading limit_mb=1024$"
+MEMORY_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason=exceeded the memory limit$"
+# The engine's budget for one page on a machine of 4 GB or more is 1 GiB; a
+# page growing this fast reaches it within seconds.
+GROWTH_MB_PER_SECOND = 64
 
 
 class CountingTlsServer:
@@ -220,6 +226,83 @@ class StoppedWebProcessTest(RecoveryCase):
         self.assertIn("Reload", text)
         # The second stop loaded nothing from the service.
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
+
+
+def resident_mb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0
+
+
+class MemoryLimitTest(RecoveryCase):
+    """The engine holds each page to a budget: a page that keeps growing is
+    ended there and the calendar comes back by itself; one that behaves is
+    left alone."""
+
+    def test_a_growing_page_is_ended_at_its_budget_and_the_calendar_comes_back_quietly(self):
+        self.control.set_calendar_growth(GROWTH_MB_PER_SECOND, loads=1)
+        shell = self.start_shell()
+        window = shell.wait_for_window()
+        self.wait_for_calendar()
+        grown = page.wait_for_web_process(shell.pid)
+        peak = 0
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline and os.path.exists(f"/proc/{grown}"):
+            peak = max(peak, resident_mb(grown))
+            if any(re.search(MEMORY_END, line) for line in shell.output()):
+                break
+            time.sleep(0.1)
+        mark = self.last_report()
+        index, _ = shell.wait_for_log(MEMORY_END)
+        # Ended near its budget (1 GiB, with the engine's libraries on top),
+        # far below what it would have reached; the benchmark measures how near.
+        self.assertLess(peak, 1.5 * 1024, f"the page's process reached {peak:.0f} MB")
+        self.assertGreater(peak, 512)
+
+        # The calendar is back in a new web process, with no page about it.
+        self.wait_for_calendar(since=mark, timeout=30)
+        page.wait_for_web_process(shell.pid, other_than=[grown])
+        text = page.visible_text(window)
+        self.assertIn("QuillStone Calendar", text)
+        self.assertNotIn(STOPPED, text)
+        output = "\n".join(shell.output())
+        self.assertEqual(len(re.findall(MEMORY_END, output, re.MULTILINE)), 1, output)
+        self.assertNotIn("web content stopped", output)
+
+    def test_a_page_that_fills_its_budget_again_within_30_s_gets_the_reload_page(self):
+        self.control.set_calendar_growth(GROWTH_MB_PER_SECOND, loads=2)
+        shell = self.start_shell()
+        window = shell.wait_for_window()
+        index, _ = shell.wait_for_log(MEMORY_END, timeout=120)
+        shell.wait_for_log(MEMORY_STOPPED, since=index + 1, timeout=60)
+        mark = self.last_request()
+        text = page.wait_for_text(window, STOPPED)
+        self.assertIn("Reload", text)
+        self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
+
+    def test_a_calendar_that_behaves_keeps_its_process_and_its_state(self):
+        shell = self.start_shell()
+        shell.wait_for_window()
+        self.wait_for_calendar()
+        first = page.wait_for_web_process(shell.pid)
+        self.control.run_in_page(
+            "window.__kept = 'still here'; document.body.style.minHeight = '4000px'; window.scrollTo(0, 120); 'ok'")
+        start = resident_mb(first)
+        # Many of the engine's looks at the page's memory.
+        time.sleep(20)
+        self.assertEqual(page.web_process_pids(shell.pid), [first])
+        result = self.control.run_in_page("window.__kept + ' ' + window.scrollY")
+        self.assertEqual(result, "still here 120")
+        self.assertLess(resident_mb(first), start * 1.1 + 10)
+        output = "\n".join(shell.output())
+        self.assertNotIn("memory", output)
+        self.assertNotIn("web content stopped", output)
+        self.assertEqual(len(self.control.requests(path="/calendar")), 1)
 
 
 class KeysTest(RecoveryCase):

@@ -132,6 +132,10 @@ class ServiceControl:
         """Makes the page itself navigate, as a link or script of the service would."""
         return self.run_in_page("location.href = " + json.dumps(url) + "; 'ok'", frame=frame, wait=False)
 
+    def set_calendar_growth(self, mb_per_second, loads=1):
+        """Makes the next `loads` loads of the calendar leak `mb_per_second`."""
+        self.call("calendar/growth", body={"mb_per_second": mb_per_second, "loads": loads})
+
     # Notification stream ----------------------------------------------------------------------------------------
 
     def set_stream_behaviour(self, *behaviours):

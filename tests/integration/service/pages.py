@@ -132,7 +132,22 @@ CALENDAR_LINKS = [
 ]
 
 
-def calendar_page(query_text):
+# Keeps arrays of numbers alive at a steady rate, a few times a second, and
+# reports how much it holds: a page that leaks as fast as the test likes.
+GROWTH_SCRIPT = """<script>
+(function () {
+  var kept = [], perTick = Math.max(1, Math.round(MB_PER_SECOND / 4));
+  setInterval(function () {
+    for (var i = 0; i < perTick; i++) {
+      kept.push(new Array(131072).fill(kept.length + 0.5));  // 1 MB of doubles
+    }
+    if (kept.length % 64 < perTick) window.__qsTest.report('grown', {mb: kept.length});
+  }, 250);
+})();
+</script>"""
+
+
+def calendar_page(query_text, growth_mb_per_second=0):
     days = []
     for week in range(5):
         cells = []
@@ -154,6 +169,8 @@ def calendar_page(query_text):
         '<table class="month"><tr>' + head + "</tr>" + "".join(days) + "</table>"
         "<p>Query: " + html.escape(query_text) + "</p>"
     )
+    if growth_mb_per_second:
+        body += GROWTH_SCRIPT.replace("MB_PER_SECOND", json.dumps(growth_mb_per_second))
     return page("calendar", "QuillStone Calendar", body)
 
 

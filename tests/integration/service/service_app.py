@@ -157,6 +157,10 @@ async def control(request, send):
         body = request.json()
         command = STATE.add_command(body["script"], body.get("frame", "top"))
         return await respond_json(send, command)
+    if path == "calendar/growth":
+        body = request.json()
+        STATE.calendar_growth = {"mb_per_second": float(body["mb_per_second"]), "loads": int(body["loads"])}
+        return await respond_json(send, {"ok": True})
     if path == "download/release":
         STATE.gate(request.json()["gate"]).set()
         return await respond_json(send, {"ok": True})
@@ -285,7 +289,7 @@ async def download(request, send):
 async def pages_and_auth(request, send):
     path = request.path
     if path in ("/", "/calendar"):
-        return await respond(send, 200, pages.calendar_page(request.raw_query))
+        return await respond(send, 200, pages.calendar_page(request.raw_query, STATE.take_calendar_growth()))
     if path == "/calendar/frame":
         return await respond(send, 200, pages.frame_page(request.arg("name", "frame"), request.arg("go")))
     if path == "/calendar/blob-frame":

@@ -76,6 +76,16 @@ class ServiceState:
         self.download_gates = {}
         self.command_numbers = itertools.count(1)
         self.stream_numbers = itertools.count(1)
+        # The next `loads` loads of the calendar keep `mb_per_second` of new
+        # arrays alive each second, as a web app that leaks does over days.
+        self.calendar_growth = {"mb_per_second": 0, "loads": 0}
+
+    def take_calendar_growth(self):
+        """The growth of the calendar load being served (0: none)."""
+        if self.calendar_growth["loads"] <= 0:
+            return 0
+        self.calendar_growth["loads"] -= 1
+        return self.calendar_growth["mb_per_second"]
 
     # Requests and page reports ------------------------------------------------
 

@@ -215,20 +215,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, RetryControllerTable, testing::ValuesIn(cases())
 TEST(CrashGuard, ReloadsOnceThenShowsAPageWithinThirtySeconds) {
   struct Row {
     Duration at;
+    StopCause cause;
     CrashResponse expected;
   };
+  constexpr StopCause CRASH = StopCause::Crashed;
+  constexpr StopCause MEMORY = StopCause::MemoryLimitEnded;
   const std::vector<Row> rows = {
-      {0s, CrashResponse::Reload},     // the first stop
-      {29s, CrashResponse::ShowPage},  // again within 30 s
-      {40s, CrashResponse::ShowPage},  // counted from the previous stop, not the first
-      {70s, CrashResponse::Reload},    // 30 s after the previous one
-      {130s, CrashResponse::Reload},
+      {0s, CRASH, CrashResponse::Reload},     // the first stop
+      {29s, CRASH, CrashResponse::ShowPage},  // again within 30 s
+      {40s, CRASH, CrashResponse::ShowPage},  // counted from the previous stop, not the first
+      {70s, CRASH, CrashResponse::Reload},    // 30 s after the previous one
+      {130s, CRASH, CrashResponse::Reload},
+      // An end for memory right after a crash reloads, and a crash right
+      // after it still counts from the crash before.
+      {135s, MEMORY, CrashResponse::Reload},
+      {150s, CRASH, CrashResponse::ShowPage},
+      // Ends for memory far apart (a page that leaks over days) each reload;
+      // one within 30 s of the previous shows the page.
+      {400s, MEMORY, CrashResponse::Reload},
+      {700s, MEMORY, CrashResponse::Reload},
+      {720s, MEMORY, CrashResponse::ShowPage},
+      {800s, CRASH, CrashResponse::Reload},
   };
   ManualClock clock;
   CrashGuard guard(clock);
   for (const Row& row : rows) {
     clock.set(row.at);
-    EXPECT_EQ(guard.web_process_stopped(), row.expected) << "at " << row.at.count();
+    EXPECT_EQ(guard.web_process_stopped(row.cause), row.expected) << "at " << row.at.count();
   }
 }
 
