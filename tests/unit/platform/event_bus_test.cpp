@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace quillstone::platform {
@@ -49,6 +52,57 @@ TEST(EventBus, AListenerGoneOrAddedLaterMissesTheEvent) {
   bus.listen<SameNameOtherType>(
       [&](const SameNameOtherType&) { bus.emit(LinksArrived{{"quillstone://c"}}); });
   bus.emit(SameNameOtherType{1});
+  EXPECT_EQ(calls, 1);
+}
+
+// Emitted on another thread without pause: once `unlisten` has returned, the
+// listener's owner may go away, so no call may come after it.
+TEST(EventBus, NoCallAfterUnlistenReturnsWhileAnotherThreadEmits) {
+  EventBus bus;
+  std::atomic<bool> stop{false};
+  std::thread emitter([&] {
+    while (!stop.load()) {
+      bus.emit(SameNameOtherType{1});
+    }
+  });
+  // Shared with the listener, so that a late call is counted, not a crash.
+  struct Round {
+    std::atomic<bool> gone{false};
+    std::atomic<int> late_calls{0};
+  };
+  int late = 0;
+  for (int round = 0; round < 2000; ++round) {
+    auto state = std::make_shared<Round>();
+    const EventBus::ListenerId id = bus.listen<SameNameOtherType>([state](const SameNameOtherType&) {
+      if (state->gone.load()) {
+        state->late_calls.fetch_add(1);
+      }
+      std::this_thread::yield();
+    });
+    std::this_thread::yield();
+    bus.unlisten(id);
+    state->gone.store(true);
+    // A call still to come would find `gone` set; give it the time to show.
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::yield();
+    }
+    late += state->late_calls.load();
+  }
+  stop.store(true);
+  emitter.join();
+  EXPECT_EQ(late, 0);
+}
+
+TEST(EventBus, AListenerMayRemoveItselfFromInsideItsCall) {
+  EventBus bus;
+  int calls = 0;
+  EventBus::ListenerId id = 0;
+  id = bus.listen<LinksArrived>([&](const LinksArrived&) {
+    ++calls;
+    bus.unlisten(id);
+  });
+  bus.emit(LinksArrived{{"quillstone://a"}});
+  bus.emit(LinksArrived{{"quillstone://b"}});
   EXPECT_EQ(calls, 1);
 }
 
