@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,13 +57,23 @@ TEST(EventBus, AListenerGoneOrAddedLaterMissesTheEvent) {
 }
 
 // Emitted on another thread without pause: once `unlisten` has returned, the
-// listener's owner may go away, so no call may come after it.
+// listener's owner may go away, so no call may come after it. Each round
+// removes the listener while a broadcast that picked it is under way.
 TEST(EventBus, NoCallAfterUnlistenReturnsWhileAnotherThreadEmits) {
   EventBus bus;
+  // A listener ahead of the one removed: it tells when a broadcast is under
+  // way and holds it up a little before the next listener's call.
+  std::atomic<int> entered{0};
+  bus.listen<SameNameOtherType>([&](const SameNameOtherType&) {
+    entered.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  });
   std::atomic<bool> stop{false};
+  std::atomic<int> finished{0};
   std::thread emitter([&] {
     while (!stop.load()) {
       bus.emit(SameNameOtherType{1});
+      finished.fetch_add(1);
     }
   });
   // Shared with the listener, so that a late call is counted, not a crash.
@@ -71,19 +82,23 @@ TEST(EventBus, NoCallAfterUnlistenReturnsWhileAnotherThreadEmits) {
     std::atomic<int> late_calls{0};
   };
   int late = 0;
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 500; ++round) {
     auto state = std::make_shared<Round>();
     const EventBus::ListenerId id = bus.listen<SameNameOtherType>([state](const SameNameOtherType&) {
       if (state->gone.load()) {
         state->late_calls.fetch_add(1);
       }
-      std::this_thread::yield();
     });
-    std::this_thread::yield();
+    // A broadcast that began after the listen has picked the listener.
+    const int before = entered.load();
+    while (entered.load() < before + 2) {
+      std::this_thread::yield();
+    }
     bus.unlisten(id);
     state->gone.store(true);
-    // A call still to come would find `gone` set; give it the time to show.
-    for (int i = 0; i < 20; ++i) {
+    // Let the broadcast under way, and one more, run to their end.
+    const int done = finished.load();
+    while (finished.load() < done + 2) {
       std::this_thread::yield();
     }
     late += state->late_calls.load();
