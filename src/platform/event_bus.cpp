@@ -15,7 +15,8 @@ void EventBus::unlisten(ListenerId id) {
   std::shared_ptr<Listener> removed;
   {
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.id == id; });
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [id](const Entry& entry) { return entry.id == id; });
     if (found == entries_.end()) {
       return;
     }
