@@ -30,16 +30,9 @@ def nft(*arguments):
 
 
 def stream_ports(pid):
-    """The local ports of the shell's own connections to the service (the
-    web view's are in processes of their own)."""
-    listing = subprocess.run(["ss", "-tnpH", "state", "established", f"( dport = :{paths.SERVICE_PORT} )"],
-                             check=True, capture_output=True, text=True).stdout
-    ports = []
-    for entry in listing.splitlines():
-        if f"pid={pid}," in entry:
-            local = entry.split()[2]
-            ports.append(int(local.rsplit(":", 1)[1]))
-    return ports
+    """The shell's own connections to the service (the web view's are in
+    processes of their own)."""
+    return network_links.connections_of(pid, paths.SERVICE_PORT)
 
 
 def kill_silently(ports):

@@ -81,8 +81,12 @@ class ResumeTest(WakeCase):
         self.assertLess(seconds, GENEROUS)
         shell.wait_for_log(RESUMED, since=mark)
         self.assertEqual(stream["cookies"].get("quillstone_session"), token)
-        # Going to sleep alone changes nothing, and only one stream is open.
-        self.assertEqual(len(self.control.stream_connections()["open"]), 1)
+        # The shell holds one connection to the service: the one from before
+        # the sleep is closed. (The stand-in does not hear of a stream whose
+        # HTTP/2 connection closes under it, so its own list cannot tell.)
+        self.control.wait_until(
+            lambda: network_links.connections_of(shell.pid, paths.SERVICE_PORT) == [stream["client"][1]] or None,
+            10, "the new stream's connection as the shell's only one to the service")
 
     def test_going_to_sleep_alone_keeps_the_stream_and_waking_alone_reconnects(self):
         self.system_bus.own_login_manager()
