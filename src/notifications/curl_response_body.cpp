@@ -19,11 +19,12 @@ constexpr auto MAX_POLL_WAIT = std::chrono::seconds(60);
 
 }  // namespace
 
-CurlResponseBody::CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers, std::function<bool()> stop)
+CurlResponseBody::CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers,
+                                   StreamTransport::RequestEnd end)
     : multi_(multi),
       easy_(std::move(easy)),
       headers_(std::move(headers)),
-      stop_(std::move(stop)),
+      end_(std::move(end)),
       last_bytes_(SteadyClock::now()) {
   curl_easy_setopt(easy_.get(), CURLOPT_ERRORBUFFER, error_buffer_);
   curl_easy_setopt(easy_.get(), CURLOPT_HEADERFUNCTION, &CurlResponseBody::on_header);
@@ -92,15 +93,20 @@ bool CurlResponseBody::drive(SteadyClock::time_point deadline, Ready ready) {
     if (done_ || ready()) {
       return true;
     }
-    if (stop_ && stop_()) {
-      stopped_ = true;
-      return true;
-    }
     const auto now = SteadyClock::now();
+    auto until = deadline;
+    if (const auto end = end_ ? end_() : std::nullopt) {
+      if (*end <= now) {
+        stopped_ = true;
+        return true;
+      }
+      // An end that lies ahead wakes the poll when it falls due.
+      until = std::min(until, *end);
+    }
     if (now >= deadline) {
       return false;
     }
-    const auto wait = std::min<SteadyClock::duration>(deadline - now, MAX_POLL_WAIT);
+    const auto wait = std::min<SteadyClock::duration>(until - now, MAX_POLL_WAIT);
     const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait_ms), nullptr);
   }

@@ -6,6 +6,7 @@
 
 #include "notifications/curl_handles.h"
 #include "notifications/stream_environment.h"
+#include "notifications/stream_transport.h"
 
 namespace quillstone::notifications {
 
@@ -15,9 +16,10 @@ namespace quillstone::notifications {
 class CurlResponseBody final : public ResponseBody {
  public:
   // Takes a configured easy handle and its header list, and starts it.
-  // When `stop` holds the request ends at once: the head fails and the body
-  // ends; the multi handle's wake-up makes a waiting read look at it.
-  CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers, std::function<bool()> stop = {});
+  // Once the time that `end` gives has come the request ends: the head
+  // fails and the body ends. A wait never outlasts that time, and the multi
+  // handle's wake-up makes a waiting read ask `end` again.
+  CurlResponseBody(CURLM* multi, CurlEasy easy, CurlSlist headers, StreamTransport::RequestEnd end = {});
   ~CurlResponseBody() override;
   CurlResponseBody(const CurlResponseBody&) = delete;
   CurlResponseBody& operator=(const CurlResponseBody&) = delete;
@@ -41,7 +43,7 @@ class CurlResponseBody final : public ResponseBody {
   CURLM* multi_;
   CurlEasy easy_;
   CurlSlist headers_;
-  std::function<bool()> stop_;
+  StreamTransport::RequestEnd end_;
   bool stopped_ = false;
   bool attached_ = false;
   bool head_complete_ = false;

@@ -69,12 +69,25 @@ CurlTransport::CurlTransport(CurlMulti multi) : multi_(std::move(multi)) {}
 
 CurlTransport::~CurlTransport() = default;
 
-void CurlTransport::wake() { curl_multi_wakeup(multi_.get()); }
+void CurlTransport::wake() {
+  std::lock_guard lock(multi_mutex_);
+  curl_multi_wakeup(multi_.get());
+}
 
 Result<StreamResponse> CurlTransport::open_event_stream(const std::string& url,
                                                         const std::string& cookie_header,
                                                         const std::optional<std::string>& proxy,
-                                                        std::function<bool()> stop) {
+                                                        RequestEnd end, bool fresh_connection) {
+  if (fresh_connection) {
+    // A new multi handle has an empty pool: no connection from before is
+    // picked, now or by a later request. No request is in flight here.
+    CurlMulti fresh(curl_multi_init());
+    if (!fresh) {
+      return make_error("the HTTP client could not be created");
+    }
+    std::lock_guard lock(multi_mutex_);
+    multi_ = std::move(fresh);
+  }
   CurlEasy easy(curl_easy_init());
   if (!easy) {
     return make_error("the HTTP request could not be created");
@@ -136,7 +149,8 @@ Result<StreamResponse> CurlTransport::open_event_stream(const std::string& url,
     (void)headers.release();
     headers.reset(appended);
   }
-  auto body = std::make_unique<CurlResponseBody>(multi_.get(), std::move(easy), std::move(headers), stop);
+  auto body =
+      std::make_unique<CurlResponseBody>(multi_.get(), std::move(easy), std::move(headers), std::move(end));
   auto status = body->wait_for_head(STREAM_READ_TIMEOUT);
   if (!status.ok()) {
     return status.error();

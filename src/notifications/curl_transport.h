@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,11 +31,14 @@ class CurlTransport final : public StreamTransport {
   [[nodiscard]] Result<StreamResponse> open_event_stream(const std::string& url,
                                                          const std::string& cookie_header,
                                                          const std::optional<std::string>& proxy,
-                                                         std::function<bool()> stop) override;
+                                                         RequestEnd end, bool fresh_connection) override;
 
  private:
   explicit CurlTransport(CurlMulti multi);
 
+  // Replaced, and with it the pool, when a request wants a fresh
+  // connection; `wake()` may use it from another thread meanwhile.
+  std::mutex multi_mutex_;
   CurlMulti multi_;
   std::unique_ptr<StreamTrust> trust_;
 };

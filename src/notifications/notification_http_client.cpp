@@ -85,12 +85,14 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
     return transport.error();
   }
   const ProxyUse proxy = choose_proxy(url);
-  std::function<bool()> stop;
+  StreamTransport::RequestEnd end;
+  bool fresh_connection = false;
   if (wakeups_ != nullptr) {
-    stop = [wakeups = wakeups_] { return wakeups->should_end(); };
+    end = [wakeups = wakeups_] { return wakeups->end_time(); };
+    fresh_connection = wakeups_->take_fresh_connection();
   }
-  Result<StreamResponse> response =
-      transport.value()->open_event_stream(url, cookie_header, proxy.desktop, stop);
+  Result<StreamResponse> response = transport.value()->open_event_stream(url, cookie_header, proxy.desktop,
+                                                                         std::move(end), fresh_connection);
   if (!response.ok() && proxy.named) {
     return make_error(response.error().display() + " (proxy " + proxy_display(*proxy.named) + ")");
   }

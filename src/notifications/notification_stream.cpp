@@ -54,7 +54,7 @@ class AppStreamEnvironment final : public StreamEnvironment {
 
 bool stream_once(const platform::AppHandle& app, NotificationHttpClient& client) {
   AppStreamEnvironment environment(app, client);
-  return run_stream_attempt(environment, runtime::system_clock());
+  return run_stream_attempt(environment, runtime::system_clock()).connected;
 }
 
 void spawn_notification_stream(platform::AppHandle app) {
@@ -63,7 +63,7 @@ void spawn_notification_stream(platform::AppHandle app) {
   client->end_requests_on(*wakeups);
   // The sources live as long as the task: the life of the process, unless
   // the stream is disabled.
-  auto sources = std::make_shared<StreamWakeSources>(*wakeups);
+  auto sources = std::make_shared<StreamWakeSources>(app, *wakeups);
   // The task blocks on the network and on cookie reads for its whole life, so
   // it gets a thread of the blocking pool rather than a runtime worker.
   runtime::spawn_blocking_detached([app = std::move(app), client, wakeups, sources]() mutable {

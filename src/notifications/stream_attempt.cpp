@@ -36,12 +36,12 @@ bool same_session(const std::optional<std::string>& a, const std::optional<std::
   return !a || *a == *b;
 }
 
-bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups* wakeups) {
+AttemptEnd run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups* wakeups) {
   const auto woken = [wakeups] { return wakeups != nullptr && wakeups->should_end(); };
   const auto cookies = environment.read_cookies();
   if (!cookies) {
     log::debug("notification stream: no cookies, signed out");
-    return false;
+    return {};
   }
   const auto session = session_cookie(*cookies);
 
@@ -49,18 +49,18 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, S
   if (!opened.ok()) {
     if (auto reason = environment.disabled()) {
       log::warn("notification stream disabled", {{"error", reason->display()}});
-      return false;
+      return {false, session};
     }
     if (woken()) {
-      return false;
+      return {false, session};
     }
     log::warn("notification stream: connect failed", {{"error", opened.error().display()}});
-    return false;
+    return {false, session};
   }
   StreamResponse response = std::move(opened).value();
   if (response.status < 200 || response.status > 299) {
     log::debug("notification stream: not connected", {{"status", status_display(response.status)}});
-    return false;  // the body is dropped unread
+    return {false, session};  // the body is dropped unread
   }
   log::info("notification stream connected");
   if (wakeups != nullptr) {
@@ -77,7 +77,7 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, S
         }
         if (!session_kept_before_show(environment, session)) {
           log::info(SESSION_CHANGED);
-          return true;
+          return {true, session};
         }
         auto payload = parse_notification_payload(next.event.data);
         if (payload.ok()) {
@@ -90,17 +90,17 @@ bool run_stream_attempt(StreamEnvironment& environment, runtime::Clock& clock, S
       case NextEvent::Kind::DeadlinePassed:
         if (!session_kept_when_idle(environment, session)) {
           log::info(SESSION_CHANGED);
-          return true;
+          return {true, session};
         }
         break;
       case NextEvent::Kind::Failed:
         if (woken()) {
-          return true;
+          return {true, session};
         }
         log::info("notification stream ended", {{"error", next.error}});
-        return true;
+        return {true, session};
       case NextEvent::Kind::Ended:
-        return true;
+        return {true, session};
     }
   }
 }

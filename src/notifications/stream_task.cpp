@@ -2,39 +2,54 @@
 
 #include "logging/log.h"
 #include "notifications/backoff.h"
+#include "notifications/session_cookie.h"
 #include "notifications/stream_attempt.h"
 #include "notifications/stream_constants.h"
 
 namespace quillstone::notifications {
 
-StreamTask::StreamTask(StreamEnvironment& environment, runtime::Clock& clock)
-    : environment_(environment), clock_(clock), backoff_(STREAM_INITIAL_BACKOFF) {}
-
 StreamTask::StreamTask(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups& wakeups)
-    : environment_(environment), clock_(clock), wakeups_(&wakeups), backoff_(STREAM_INITIAL_BACKOFF) {}
+    : environment_(environment), clock_(clock), wakeups_(wakeups), backoff_(STREAM_INITIAL_BACKOFF) {}
 
 void StreamTask::run_once() {
-  if (wakeups_ == nullptr) {
-    if (run_stream_attempt(environment_, clock_)) {
-      backoff_ = STREAM_INITIAL_BACKOFF;
-    }
-    clock_.sleep_for(backoff_);
-    backoff_ = next_backoff(backoff_);
-    return;
-  }
-  wakeups_->attempt_started();
-  if (run_stream_attempt(environment_, clock_, wakeups_)) {
+  wakeups_.attempt_started();
+  const AttemptEnd attempt = run_stream_attempt(environment_, clock_, &wakeups_);
+  if (attempt.connected) {
     backoff_ = STREAM_INITIAL_BACKOFF;
   }
-  auto cause = wakeups_->take_due();
-  if (!cause) {
-    cause = wakeups_->wait(backoff_);
-  }
-  if (cause) {
+  if (auto cause = wakeups_.take_due()) {
     woken(*cause);
     return;
   }
-  backoff_ = next_backoff(backoff_);
+  wait_after(attempt.session);
+}
+
+void StreamTask::wait_after(const std::optional<std::string>& session) {
+  const auto end = clock_.now() + backoff_;
+  for (;;) {
+    const auto now = clock_.now();
+    const WaitEnd ended = wakeups_.wait(end > now ? end - now : runtime::Clock::Duration::zero());
+    switch (ended.kind) {
+      case WaitEnd::Kind::Elapsed:
+        backoff_ = next_backoff(backoff_);
+        return;
+      case WaitEnd::Kind::Woken:
+        woken(ended.cause);
+        return;
+      case WaitEnd::Kind::CookiesChanged: {
+        // Cookies change for many reasons; only a session that the last
+        // attempt did not have is a sign-in.
+        const auto cookies = environment_.read_cookies();
+        const auto current = cookies ? session_cookie(*cookies) : std::nullopt;
+        if (current && !same_session(current, session)) {
+          log::info("notification stream: signed in, connecting");
+          backoff_ = STREAM_INITIAL_BACKOFF;
+          return;
+        }
+        break;
+      }
+    }
+  }
 }
 
 void StreamTask::woken(WakeCause cause) {

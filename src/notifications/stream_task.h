@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "notifications/stream_environment.h"
 #include "notifications/stream_wakeups.h"
 #include "runtime/clock.h"
@@ -8,12 +11,12 @@ namespace quillstone::notifications {
 
 // The stream task's loop: an attempt, then a wait that doubles after every
 // attempt that failed to connect and starts again from STREAM_INITIAL_BACKOFF
-// after one that had connected. With wake-ups, a resume or a network change
-// may end an attempt, a stream or a wait early (see StreamWakePolicy); a
-// resume also starts the waits over.
+// after one that had connected. A resume or a network change may end an
+// attempt, a stream or a wait early (see StreamWakePolicy); a resume also
+// starts the waits over. A session cookie that appears or changes during a
+// wait starts the next attempt at once.
 class StreamTask {
  public:
-  StreamTask(StreamEnvironment& environment, runtime::Clock& clock);
   StreamTask(StreamEnvironment& environment, runtime::Clock& clock, StreamWakeups& wakeups);
 
   // One attempt and the wait after it.
@@ -26,12 +29,14 @@ class StreamTask {
   [[nodiscard]] runtime::Clock::Duration backoff() const { return backoff_; }
 
  private:
-  StreamEnvironment& environment_;
+  // Waits `backoff_` unless a wake-up or a new session ends it first.
+  void wait_after(const std::optional<std::string>& session);
   // Logs why a wake-up ends the current phase and adjusts the wait.
   void woken(WakeCause cause);
 
+  StreamEnvironment& environment_;
   runtime::Clock& clock_;
-  StreamWakeups* wakeups_ = nullptr;
+  StreamWakeups& wakeups_;
   runtime::Clock::Duration backoff_;
 };
 

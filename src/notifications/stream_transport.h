@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@ namespace quillstone::notifications {
 // and a user who is signed out never needs them.
 class StreamTransport {
  public:
+  // When a wake-up ends the request (now or later), if one does; asked
+  // again after every `wake()`.
+  using RequestEnd = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
+
   virtual ~StreamTransport() = default;
 
   // Ends the wait of the request in flight at once. Safe from any thread.
@@ -23,12 +28,13 @@ class StreamTransport {
 
   // GETs `url` as an event stream with this Cookie header and waits for the
   // response head. `proxy`: nothing leaves it to the proxy variables, an
-  // empty text goes direct, anything else is the proxy to use. `stop` tells
-  // whether a wake-up ends the request; it may be empty.
+  // empty text goes direct, anything else is the proxy to use. `end` may
+  // be empty. With `fresh_connection` no connection made before is reused:
+  // after a resume or a network change they may all be dead.
   [[nodiscard]] virtual Result<StreamResponse> open_event_stream(const std::string& url,
                                                                  const std::string& cookie_header,
                                                                  const std::optional<std::string>& proxy,
-                                                                 std::function<bool()> stop) = 0;
+                                                                 RequestEnd end, bool fresh_connection) = 0;
 };
 
 // The module's one entry point, looked up by this name: it builds the

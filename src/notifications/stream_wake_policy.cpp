@@ -12,10 +12,14 @@ void StreamWakePolicy::attempt_started(TimePoint now) {
 }
 
 void StreamWakePolicy::connected(TimePoint now) {
-  // The connection was made after any wake-up still pending: it stands.
   phase_ = StreamPhase::Streaming;
   connected_ = now;
-  due_.reset();
+  // A network change still to come was made moot by this connection; a
+  // resume during the attempt may have come after the request went out on
+  // a connection from before the sleep, so it still ends the stream.
+  if (!(due_ && cause_ == WakeCause::Resumed)) {
+    due_.reset();
+  }
 }
 
 void StreamWakePolicy::waiting() { phase_ = StreamPhase::Waiting; }
@@ -30,14 +34,17 @@ void StreamWakePolicy::wake(WakeCause cause, TimePoint now) {
   if (last_counted_change_ && now - *last_counted_change_ < NETWORK_CHANGE_COALESCING) {
     return;
   }
-  last_counted_change_ = now;
   if (phase_ == StreamPhase::Streaming) {
+    // Only a change that ends something opens the coalescing window: one
+    // that a fresh stream ignored must not swallow the change after it.
     if (connected_ && now - *connected_ < RECENT_START_GUARD) {
       return;
     }
+    last_counted_change_ = now;
     end_at(cause, now);
     return;
   }
+  last_counted_change_ = now;
   TimePoint at = now;
   if (attempt_started_) {
     at = std::max(at, *attempt_started_ + RECENT_START_GUARD);

@@ -29,7 +29,10 @@ inline constexpr std::chrono::seconds RECENT_START_GUARD{3};
 //   RECENT_START_GUARD; it ends an attempt or a wait at once, but no sooner
 //   than RECENT_START_GUARD after that attempt started, so attempts never
 //   follow each other faster than that however often the network changes.
-// - Network changes within NETWORK_CHANGE_COALESCING of the first are one.
+// - Network changes within NETWORK_CHANGE_COALESCING of the first that ended
+//   something are one; a change that ended nothing opens no such window.
+// - A connection leaves a network change pending for later moot, never a
+//   resume.
 class StreamWakePolicy {
  public:
   using TimePoint = runtime::Clock::TimePoint;

@@ -3,16 +3,18 @@
 #include <gio/gio.h>
 
 #include "notifications/stream_wakeups.h"
+#include "platform/app_handle.h"
+#include "platform/cookie_watch.h"
 #include "platform/resume_watch.h"
 
 namespace quillstone::notifications {
 
-// Tells the stream's wake-ups when the system resumes from sleep and when
-// the network monitor reports a change. Made and ended on the main thread;
-// `wakeups` outlives it.
+// Tells the stream's wake-ups when the system resumes from sleep, when the
+// network monitor reports a change and when the main window's cookies
+// change. Made and ended on the main thread; `wakeups` outlives it.
 class StreamWakeSources {
  public:
-  explicit StreamWakeSources(StreamWakeups& wakeups);
+  StreamWakeSources(const platform::AppHandle& app, StreamWakeups& wakeups);
   ~StreamWakeSources();
   StreamWakeSources(const StreamWakeSources&) = delete;
   StreamWakeSources& operator=(const StreamWakeSources&) = delete;
@@ -24,6 +26,7 @@ class StreamWakeSources {
   platform::ResumeWatch resume_;
   GNetworkMonitor* monitor_;  // the process's default monitor, never freed
   gulong network_handler_ = 0;
+  platform::CookieWatch cookies_;
 };
 
 }  // namespace quillstone::notifications

@@ -15,7 +15,9 @@ namespace quillstone::platform {
 // it was emitted, so nothing is written out and read back on the way. A
 // broadcast calls, synchronously on the emitting thread, every listener
 // subscribed to that event at that moment; nothing is kept for listeners
-// that subscribe later.
+// that subscribe later. Once `unlisten` has returned, its listener is never
+// called again: it waits for a call under way on another thread to end (a
+// listener that removes itself from inside its call returns at once).
 class EventBus {
  public:
   using ListenerId = std::uint64_t;
@@ -36,11 +38,19 @@ class EventBus {
 
  private:
   using Erased = std::function<void(const void*)>;
+  // A listener and the lock its calls hold, so that removing it can wait for
+  // them; recursive, as a listener may emit the same event or remove itself.
+  struct Listener {
+    explicit Listener(Erased call) : call(std::move(call)) {}
+    Erased call;
+    std::recursive_mutex calling;
+    bool removed = false;  // guarded by `calling`
+  };
   struct Entry {
     ListenerId id;
     std::string_view name;
     std::type_index type;
-    std::shared_ptr<Erased> listener;
+    std::shared_ptr<Listener> listener;
   };
 
   ListenerId add(std::string_view name, std::type_index type, Erased listener);

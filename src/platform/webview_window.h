@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/cookie_watch.h"
 #include "platform/window_hooks.h"
 #include "runtime/result.h"
 #include "url/url.h"
@@ -42,6 +44,10 @@ class WebviewWindow {
   // caller until the main thread has asked the cookie store; must never be
   // called on the main thread.
   [[nodiscard]] Result<std::vector<Cookie>> cookies_for_url(const url::Url& target) const;
+
+  // Calls `changed` on the main thread whenever the web view's cookie store
+  // changes, for as long as the watch is kept. Main thread only.
+  [[nodiscard]] Result<CookieWatch> watch_cookies(std::function<void()> changed) const;
 
  private:
   std::shared_ptr<AppCore> core_;

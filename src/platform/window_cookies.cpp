@@ -6,6 +6,7 @@
 #include "platform/app_handle.h"
 #include "platform/app_private.h"
 #include "platform/cookie_request.h"
+#include "platform/cookie_watch_private.h"
 #include "platform/webview_window.h"
 #include "platform/window_private.h"
 
@@ -61,6 +62,17 @@ Result<std::vector<Cookie>> WebviewWindow::cookies_for_url(const url::Url& targe
     return posted.error();
   }
   return answer.get();
+}
+
+Result<CookieWatch> WebviewWindow::watch_cookies(std::function<void()> changed) const {
+  core_->expect_main_thread("watch_cookies");
+  WindowState* state = core_->window(label_);
+  if (!state || !state->web_view) {
+    return make_error("the window \"" + label_ + "\" is gone");
+  }
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(state->web_view);
+  return CookieWatch(std::make_unique<CookieWatch::State>(
+      webkit_website_data_manager_get_cookie_manager(data), std::move(changed)));
 }
 
 }  // namespace quillstone::platform

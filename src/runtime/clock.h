@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace quillstone::runtime {
 
@@ -14,6 +16,15 @@ class Clock {
   virtual ~Clock() = default;
   [[nodiscard]] virtual TimePoint now() const = 0;
   virtual void sleep_for(Duration duration) = 0;
+  // Waits on `condition`, with `lock` held, until it is notified or `until`
+  // passes; it may return early, as the condition's own waits may.
+  virtual void wait_until(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                          TimePoint until) {
+    const TimePoint now = this->now();
+    if (until > now) {
+      condition.wait_for(lock, until - now);
+    }
+  }
 };
 
 // The real clock: steady time and real sleeps.

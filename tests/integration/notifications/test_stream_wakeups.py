@@ -81,8 +81,27 @@ class ResumeTest(WakeCase):
         self.assertLess(seconds, GENEROUS)
         shell.wait_for_log(RESUMED, since=mark)
         self.assertEqual(stream["cookies"].get("quillstone_session"), token)
-        # Going to sleep alone changes nothing, and only one stream is open.
-        self.assertEqual(len(self.control.stream_connections()["open"]), 1)
+        # The shell holds one connection to the service: the one from before
+        # the sleep is closed. (The stand-in does not hear of a stream whose
+        # HTTP/2 connection closes under it, so its own list cannot tell.)
+        self.control.wait_until(
+            lambda: network_links.connections_of(shell.pid, paths.SERVICE_PORT) == [stream["client"][1]] or None,
+            10, "the new stream's connection as the shell's only one to the service")
+
+    def test_going_to_sleep_alone_keeps_the_stream_and_waking_alone_reconnects(self):
+        self.system_bus.own_login_manager()
+        shell, token = self.start_signed_in()
+        stream = self.wait_for_stream_with(token)
+        count = len(self.connections())
+        self.system_bus.prepare_for_sleep(True)
+        time.sleep(1.5)
+        self.assertEqual(len(self.connections()), count)
+        self.assertIn(stream["stream"], self.control.stream_connections()["open"])
+        self.assertNotIn("reconnecting", "\n".join(shell.output()))
+        mark = len(shell.output())
+        self.system_bus.prepare_for_sleep(False)
+        self.wait_for_connection_after(count)
+        shell.wait_for_log(RESUMED, since=mark)
 
     def test_without_a_login_manager_nothing_changes(self):
         shell, token = self.start_signed_in()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "notifications/stream_wakeups.h"
+#include "scripted_stream.h"
 
 namespace quillstone::notifications {
 namespace {
@@ -103,6 +104,29 @@ TEST(StreamWakePolicyTest, WhenAWakeUpEndsTheCurrentPhase) {
       {"a connection spends a change that was still to come",
        {{H::Attempt, 10s}, {H::Network, 11s}, {H::Connected, 11500ms}},
        std::nullopt},
+      {"a resume between the response head and the connection is kept",
+       {{H::Attempt, 10s}, {H::Resume, 11s}, {H::Connected, 11100ms}},
+       11s,
+       WakeCause::Resumed},
+      {"a change just under a second after the last is one with it",
+       {{H::Attempt, 0s},
+        {H::Waiting, 0s},
+        {H::Network, 10s},
+        {H::Attempt, 10s},
+        {H::Waiting, 10s},
+        {H::Network, 10999ms}},
+       std::nullopt},
+      {"a change a second after the last counts again",
+       {{H::Attempt, 0s},
+        {H::Waiting, 0s},
+        {H::Network, 10s},
+        {H::Attempt, 10s},
+        {H::Waiting, 10s},
+        {H::Network, 11s}},
+       13s},
+      {"a change that the guard ignored does not swallow the next",
+       {{H::Attempt, 10s}, {H::Connected, 10s}, {H::Network, 12600ms}, {H::Network, 13200ms}},
+       13200ms},
   };
   for (const Case& c : cases) {
     StreamWakePolicy policy;
@@ -144,20 +168,39 @@ TEST(StreamWakeupsTest, AWakeUpFromAnotherThreadEndsTheWait) {
   int interrupts = 0;
   wakeups.set_interrupt([&interrupts] { ++interrupts; });
   wakeups.attempt_started();
-  EXPECT_EQ(wakeups.wait(10ms), std::nullopt);
+  EXPECT_EQ(wakeups.wait(10ms).kind, WaitEnd::Kind::Elapsed);
 
   std::thread waker([&wakeups] {
     std::this_thread::sleep_for(50ms);
     wakeups.wake(WakeCause::Resumed);
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(wakeups.wait(60s), WakeCause::Resumed);
+  const WaitEnd ended = wakeups.wait(60s);
+  EXPECT_EQ(ended.kind, WaitEnd::Kind::Woken);
+  EXPECT_EQ(ended.cause, WakeCause::Resumed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // a bound against a hang only
   waker.join();
   EXPECT_EQ(interrupts, 1);
-  EXPECT_TRUE(wakeups.should_end());
-  EXPECT_EQ(wakeups.take_due(), WakeCause::Resumed);
+  // The wait spent the wake-up; the next request takes a new connection, once.
   EXPECT_FALSE(wakeups.should_end());
+  EXPECT_TRUE(wakeups.take_fresh_connection());
+  EXPECT_FALSE(wakeups.take_fresh_connection());
+}
+
+// A change 1 s into an attempt is due when the guard closes, 3 s after the
+// attempt started: the wait that follows ends then, not after its 10 s, and
+// a request in flight is told that time ahead of it.
+TEST(StreamWakeupsTest, AWaitEndsWhenAChangeThatLiesAheadFallsDue) {
+  scripted::ManualClock clock;
+  StreamWakeups wakeups(clock);
+  wakeups.attempt_started();
+  clock.run_until(scripted::ManualClock::START + 1s);
+  wakeups.wake(WakeCause::NetworkChanged);
+  EXPECT_EQ(wakeups.end_time(), scripted::ManualClock::START + 3s);
+  EXPECT_FALSE(wakeups.should_end());
+  const WaitEnd ended = wakeups.wait(10s);
+  EXPECT_EQ(ended.kind, WaitEnd::Kind::Woken);
+  EXPECT_EQ(clock.elapsed(), 3s);
 }
 
 }  // namespace

@@ -34,3 +34,17 @@ def add_default_route():
 
 def remove_link():
     ip("link", "del", LINK, check=False)  # takes its peer and its routes along
+
+
+def connections_of(pid, port):
+    """The local ports of the established TCP connections that process `pid`
+    holds to `port` on this host (another process's, such as the web view's
+    network process, are left out)."""
+    listing = subprocess.run(["ss", "-tnpH", "state", "established", f"( dport = :{port} )"],
+                             check=True, capture_output=True, text=True).stdout
+    ports = []
+    for entry in listing.splitlines():
+        if f"pid={pid}," in entry:
+            local = entry.split()[2]
+            ports.append(int(local.rsplit(":", 1)[1]))
+    return ports
