@@ -169,8 +169,9 @@ class SchemeRegistrationTest(SignInCase):
         self.addCleanup(terminate_tree, opener)
         self.control.wait_until(lambda: self.control.claims() or opener.poll() is not None or None, 60,
                                 "the claim, or the end of xdg-open")
-        self.assertIsNone(opener.poll(), f"xdg-open ended with status {opener.returncode}: "
-                          + opener.stderr.read().decode(errors="replace"))
+        if opener.poll() is not None:
+            self.fail(f"xdg-open ended with status {opener.returncode}: "
+                      + opener.stderr.read().decode(errors="replace"))
         report = self.top_frame_report("claim")
         self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=" + code)
         self.assertEqual(self.control.claims(), [{"code": code, "query": "code=" + code}])
