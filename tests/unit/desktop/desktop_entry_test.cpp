@@ -27,7 +27,8 @@ TEST(ExecValue, WritesPathsBareOnlyWhenNothingInThemNeedsQuotes) {
   // Launchers that keep the quote marks of the first word only find a bare path.
   for (const Case& c : {
            Case{"/opt/qs/quillstone-desktop", "/opt/qs/quillstone-desktop %u"},
-           Case{"/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9", "/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9 %u"},
+           Case{"/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9",
+                "/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9 %u"},
            Case{"/home/me/Apps/QuillStone Desktop/quillstone-desktop",
                 "\"/home/me/Apps/QuillStone Desktop/quillstone-desktop\" %u"},
            Case{"/opt/q\ts", "\"/opt/q\ts\" %u"},
