@@ -13,6 +13,12 @@ constexpr std::string_view DESKTOP_ENTRY_SECTION = "Desktop Entry";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Characters that mean themselves in an unquoted Exec argument.
+bool needs_no_quotes(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+         c == '_' || c == '-' || c == '+';
+}
+
 std::string_view trim_start(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) {
     text.remove_prefix(1);
@@ -60,6 +66,11 @@ Result<std::string> exec_value(std::string_view executable) {
   // A line break would end the Exec line and start a line of its own choosing.
   if (executable.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) {
     return make_error("the executable path cannot be written into a desktop entry: it contains a line break");
+  }
+  // Some launchers take the first word of Exec with its quote marks kept, so a
+  // path that needs no quoting is written bare; both forms mean the same.
+  if (!executable.empty() && std::all_of(executable.begin(), executable.end(), needs_no_quotes)) {
+    return std::string(executable) + " %u";
   }
   std::string value = "\"";
   for (char c : executable) {

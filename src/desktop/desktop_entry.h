@@ -16,10 +16,11 @@ struct DesktopEntryValues {
   std::string mime_type;  // x-scheme-handler/<scheme>
 };
 
-// The Exec value that launches exactly `executable` with the link: the path
-// in double quotes, then " %u". Characters that a quoted argument reserves are
-// escaped so the desktop hands the program the path unchanged; ordinary paths
-// are written as they are. Fails for a path that an entry cannot carry.
+// The Exec value that launches exactly `executable` with the link, then " %u":
+// the path as it is when it holds only letters, digits and "/._-+", otherwise
+// in double quotes, with the characters that a quoted argument reserves
+// escaped so the desktop hands the program the path unchanged. Fails for a
+// path that an entry cannot carry.
 [[nodiscard]] Result<std::string> exec_value(std::string_view executable);
 
 // The seven lines of a newly written entry.

@@ -2,11 +2,16 @@
 
 #include <gtk/gtk.h>
 
+#include "logging/log.h"
 #include "platform/session_bus.h"
 
 namespace quillstone::platform {
 
 namespace {
+
+constexpr const char* PORTAL_NAME = "org.freedesktop.portal.Desktop";
+constexpr const char* PORTAL_PATH = "/org/freedesktop/portal/desktop";
+constexpr const char* SETTINGS_INTERFACE = "org.freedesktop.portal.Settings";
 
 void apply_colour_scheme(GVariant* value) {
   std::optional<bool> dark = prefers_dark(value);
@@ -17,16 +22,42 @@ void apply_colour_scheme(GVariant* value) {
   g_object_set(settings, "gtk-application-prefer-dark-theme", *dark, nullptr);
 }
 
-void on_colour_scheme_read(GObject* source, GAsyncResult* result, gpointer) {
+void read_colour_scheme(GDBusConnection* bus, const char* method, GAsyncReadyCallback done) {
+  g_dbus_connection_call(bus, PORTAL_NAME, PORTAL_PATH, SETTINGS_INTERFACE, method,
+                         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, done, nullptr);
+}
+
+void take_colour_scheme(GVariant* reply, const char* method) {
+  GVariantPtr value = GVariantPtr::adopt(setting_of_read_reply(reply));
+  std::optional<bool> dark = prefers_dark(value.get());
+  const char* shown = !dark ? "unknown" : (*dark ? "yes" : "no");
+  log::debug("desktop colour scheme read", {{"method", method}, {"dark", shown}});
+  apply_colour_scheme(value.get());
+}
+
+void on_read_answered(GObject* source, GAsyncResult* result, gpointer) {
   GErrorPtr error;
   auto reply =
       GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
-  if (!reply) {
-    return;  // no portal: keep the default
+  if (reply) {
+    take_colour_scheme(reply.get(), "Read");
   }
-  GVariantPtr boxed;
-  g_variant_get(reply.get(), "(v)", &boxed.out());
-  apply_colour_scheme(boxed.get());
+}
+
+void on_read_one_answered(GObject* source, GAsyncResult* result, gpointer) {
+  GErrorPtr error;
+  auto reply =
+      GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
+  if (reply) {
+    take_colour_scheme(reply.get(), "ReadOne");
+    return;
+  }
+  // Portals before version 2 of the interface have only Read; without a
+  // portal at all the toolkit's default stays.
+  if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+    read_colour_scheme(G_DBUS_CONNECTION(source), "Read", on_read_answered);
+  }
 }
 
 void on_settings_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -45,6 +76,20 @@ std::optional<bool> prefers_dark(GVariant* value) {
     return std::nullopt;
   }
   return g_variant_get_uint32(value) == 1;
+}
+
+GVariant* setting_of_read_reply(GVariant* reply) {
+  if (!reply || !g_variant_is_of_type(reply, G_VARIANT_TYPE("(v)"))) {
+    return nullptr;
+  }
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
+    GVariant* inner = g_variant_get_variant(value);
+    g_variant_unref(value);
+    value = inner;
+  }
+  return value;
 }
 
 GVariant* colour_scheme_of_setting_changed(GVariant* parameters) {
@@ -73,14 +118,10 @@ void follow_on(GObjectPtr<GDBusConnection> connection,
     keep({});
     return;
   }
-  g_dbus_connection_call(bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                         "org.freedesktop.portal.Settings", "ReadOne",
-                         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, on_colour_scheme_read,
-                         nullptr);
-  g_dbus_connection_signal_subscribe(bus, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Settings",
-                                     "SettingChanged", "/org/freedesktop/portal/desktop", nullptr,
-                                     G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr, nullptr);
+  read_colour_scheme(bus, "ReadOne", on_read_one_answered);
+  g_dbus_connection_signal_subscribe(bus, PORTAL_NAME, SETTINGS_INTERFACE, "SettingChanged", PORTAL_PATH,
+                                     nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr,
+                                     nullptr);
   // The subscription lives as long as the connection, which the caller keeps.
   keep(std::move(connection));
 }

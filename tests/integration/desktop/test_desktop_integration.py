@@ -1,6 +1,6 @@
 """The shell on the desktops users have: a Wayland session (a headless
 compositor), a scaled X11 display, and a window class that the installed
-launcher entry names."""
+launcher entry names, and the desktop's colour scheme from its portal."""
 
 import os
 import re
@@ -11,6 +11,7 @@ import time
 import unittest
 
 from quillstone_it import x11
+from quillstone_it.portal import DebianPortal, SettingsPortal
 from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
@@ -174,6 +175,61 @@ class SessionBusLossTest(ShellTestCase):
         self.assertTrue(shell.running(), f"exit {shell.process.poll()}\n" + shell.describe())
         # The window stays; what the engine's own processes do without a bus is theirs.
         x11.find_window(pid=shell.pid, timeout=10, alive=shell.running)
+
+
+def share_of_colour(window, colour):
+    """The share of the window's pixels, as the screen shows them, that have exactly this RGB colour."""
+    box = x11.geometry(window)
+    crop = f"{box['width']}x{box['height']}+{box['x']}+{box['y']}"
+    result = subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-"],
+                            capture_output=True, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError("import failed: " + result.stderr.decode(errors="replace"))
+    pixels = len(result.stdout) // 3
+    wanted = bytes(colour)
+    return sum(1 for i in range(0, pixels * 3, 3) if result.stdout[i:i + 3] == wanted) / pixels if pixels else 0.0
+
+
+class DesktopColourSchemeTest(ShellTestCase):
+    # No service: the window shows its own page, in colours it picks after the window's.
+    service_options = None
+    DARK_PAGE = (0x22, 0x26, 0x40)
+    LIGHT_PAGE = (0xF6, 0xF6, 0xFA)
+
+    def wait_for_page_colour(self, shell, window, colour, timeout=30):
+        deadline = time.monotonic() + timeout
+        while True:
+            share = share_of_colour(window, colour)
+            if share > 0.5:
+                return
+            if time.monotonic() > deadline:
+                self.fail(f"{share:.0%} of the window has the colour {colour}\n" + shell.describe())
+            time.sleep(0.3)
+
+    def test_window_and_its_page_start_in_the_desktops_scheme_on_every_portal_version(self):
+        # Debian 12's portal has Read only; ReadOne came with version 2.
+        cases = (("no portal", None, None, self.LIGHT_PAGE),
+                 ("Debian's portal, Settings version 1", DebianPortal, "Read", self.DARK_PAGE),
+                 ("a portal with Settings version 2", SettingsPortal, "ReadOne", self.DARK_PAGE))
+        for name, portal_kind, method, colour in cases:
+            with self.subTest(name):
+                environment = self.new_environment()
+                portal = portal_kind(environment, color_scheme="prefer-dark").start() if portal_kind else None
+                try:
+                    shell = self.start_shell(environment, log="debug")
+                    window = shell.wait_for_window()
+                    if method:
+                        shell.wait_for_log(r"DEBUG " + TARGET + r": desktop colour scheme read method=" + method
+                                           + r" dark=yes$")
+                    self.wait_for_page_colour(shell, window, colour)
+                    if portal_kind is SettingsPortal:
+                        self.assertEqual(portal.calls(), ["ReadOne"])
+                    shell.close_window()
+                    self.assertEqual(shell.wait(), 0, shell.describe())
+                finally:
+                    # The next case finds the portal's name free.
+                    if portal:
+                        portal.stop()
 
 
 if __name__ == "__main__":

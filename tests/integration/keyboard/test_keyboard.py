@@ -48,11 +48,15 @@ class KeyboardLayoutsTest(ShellTestCase):
         page.focus(self.window, 1190, 810)
         page.key(keys)
 
-    def reloads(self, layouts, group, keys):
+    def reloads(self, layouts, group, keys, bypassing_cache=False):
         requested, reported = self.last_request(), self.last_report()
         self.press(layouts, group, keys)
-        self.control.wait_for_request("/calendar", since=requested)
+        request = self.control.wait_for_request("/calendar", since=requested)
         self.control.wait_for_layout("calendar", since=reported)
+        # The engine asks every cache on the way to skip its copy only on a
+        # reload that bypasses its own.
+        headers = {name.lower(): value for name, value in request["headers"]}
+        self.assertEqual(headers.get("pragma") == "no-cache", bypassing_cache, headers)
 
     def test_every_layout_reaches_the_windows_commands(self):
         bus = AccessibilityBus().start()
@@ -75,10 +79,17 @@ class KeyboardLayoutsTest(ShellTestCase):
             self.press("fr", 0, "ctrl+agrave")
             self.wait_for_zoom(100)
 
+        # The plain reloads first: the engine may carry a bypass on to the next reload.
+        with self.subTest("us: Ctrl+R reloads"):
+            self.reloads("us", 0, "ctrl+r")
         with self.subTest("us,ru with Russian active: Ctrl and the R key (к) reloads"):
             self.reloads("us,ru", 1, "ctrl+Cyrillic_ka")
         with self.subTest("gr,us with Greek active: Ctrl and the R key (ρ) reloads"):
             self.reloads("gr,us", 0, "ctrl+Greek_rho")
+        with self.subTest("us: Ctrl+Shift+R reloads bypassing the cache"):
+            self.reloads("us", 0, "ctrl+shift+r", bypassing_cache=True)
+        with self.subTest("us,ru with Russian active: Ctrl+Shift and the R key (К) reloads bypassing the cache"):
+            self.reloads("us,ru", 1, "ctrl+shift+Cyrillic_KA", bypassing_cache=True)
 
         with self.subTest("us,ru with Russian active: Ctrl and the F key (а) opens the find bar"):
             since = len(shell.output())

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from quillstone_it import page, paths, x11
+from quillstone_it import network_links, page, paths, x11
 from quillstone_it.service import PORT_LOCK, ServiceProcess
 from quillstone_it.system_bus import SystemBus
 from quillstone_it.testcase import ShellTestCase
@@ -142,6 +142,18 @@ class ServiceDownTest(RecoveryCase):
 
 class ResumeRetriesTheFailedPageTest(RecoveryCase):
     service_options = None
+
+    def setUp(self):
+        super().setUp()
+        # With a default route the network monitor reports the network
+        # available all along, so only the resume itself can retry early: one
+        # taken for the network coming back would retry nothing.
+        self.assertTrue(network_links.in_private_network(),
+                        "needs the private network of run-headless --private-network for its default route")
+        network_links.remove_link()
+        network_links.add_link()
+        self.addCleanup(network_links.remove_link)
+        network_links.add_default_route()
 
     def test_a_resume_retries_at_once_what_the_timer_would_retry_16_s_later(self):
         system_bus = SystemBus().start()

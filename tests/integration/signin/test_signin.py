@@ -3,11 +3,13 @@ quillstone:// links at every start, and a start with such a link lands the
 new window on the service's claim page."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
 
-from quillstone_it import paths
+from quillstone_it import paths, x11
+from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
 ORIGIN = "https://localhost:47443"
@@ -23,6 +25,42 @@ def xdg_mime_default(environment):
     result = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/quillstone"],
                             env=env, capture_output=True, text=True, timeout=30)
     return result.stdout.strip()
+
+
+def descendants(pid):
+    """The process ids below `pid`, read from /proc."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open(f"/proc/{name}/stat", encoding="utf-8") as handle:
+                    parent = int(handle.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(parent, []).append(int(name))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(), []):
+            found.append(child)
+            queue.append(child)
+    return found
+
+
+def exe_of(pid):
+    try:
+        return os.path.realpath(f"/proc/{pid}/exe")
+    except OSError:
+        return None
+
+
+def terminate_tree(process):
+    """Ends what a launcher started, by process id, then the launcher itself."""
+    for pid in reversed(descendants(process.pid)):
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    terminate(process)
 
 
 def current_umask():
@@ -92,10 +130,63 @@ class SchemeRegistrationTest(SignInCase):
         with open(entry, encoding="utf-8") as handle:
             self.assertEqual(handle.read(),
                              "[Desktop Entry]\nType=Application\nName=QuillStone\n"
-                             f'Exec="{binary}" %u\nTerminal=false\n'
+                             f'Exec={binary} %u\nTerminal=false\n'
                              "MimeType=x-scheme-handler/quillstone\nNoDisplay=true\n")
         self.assertTrue(os.path.exists(os.path.join(environment.data_home, "applications", "mimeinfo.cache")))
         self.assertFalse(any("could not register" in line for line in shell.output()))
+
+    def test_xdg_open_without_a_known_desktop_hands_a_sign_in_link_to_the_shell(self):
+        # The generic path of xdg-open, as on a bare window manager, reads the
+        # first word of Exec with its quote marks kept.
+        environment = self.new_environment()
+        entry = os.path.join(environment.data_home, "applications", ENTRY_NAME)
+        os.makedirs(os.path.dirname(entry))
+        binary = os.path.realpath(paths.shell_binary())
+        with open(entry, "w", encoding="utf-8") as handle:
+            # As an older start wrote it: quoted.
+            handle.write("[Desktop Entry]\nType=Application\nName=QuillStone\n"
+                         f'Exec="{binary}" %u\nTerminal=false\n'
+                         "MimeType=x-scheme-handler/quillstone\nNoDisplay=true\n")
+        shell = self.start_shell(environment)
+        shell.wait_for_window()
+        self.control.wait_until(lambda: xdg_mime_default(environment) == ENTRY_NAME or None, 30,
+                                "the shell registered as the handler")
+        shell.close_window()
+        self.assertEqual(shell.wait(), 0, shell.describe())
+        with open(entry, "rb") as handle:
+            written = handle.read()
+        self.assertIn(f"\nExec={binary} %u\n".encode(), written)
+        before = os.stat(entry)
+
+        code = self.control.issue_code()
+        env = environment.variables(no_color="1")
+        for name in ("XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "BROWSER"):
+            env.pop(name, None)
+        opener = subprocess.Popen(["/usr/bin/xdg-open", "quillstone://auth?code=" + code], env=env,
+                                  cwd=environment.home, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
+        self.addCleanup(terminate_tree, opener)
+        self.control.wait_until(lambda: self.control.claims() or opener.poll() is not None or None, 60,
+                                "the claim, or the end of xdg-open")
+        if opener.poll() is not None:
+            self.fail(f"xdg-open ended with status {opener.returncode}: "
+                      + opener.stderr.read().decode(errors="replace"))
+        report = self.top_frame_report("claim")
+        self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=" + code)
+        self.assertEqual(self.control.claims(), [{"code": code, "query": "code=" + code}])
+        started = [pid for pid in descendants(opener.pid) if exe_of(pid) == binary]
+        self.assertEqual(len(started), 1, started)
+        window = x11.find_window(pid=started[0])
+        # The second start has registered too (its scheme registration runs
+        # before the claim can arrive) and left the entry as it was.
+        self.control.wait_until(lambda: xdg_mime_default(environment) == ENTRY_NAME or None, 30,
+                                "the second start registered as the handler")
+        with open(entry, "rb") as handle:
+            self.assertEqual(handle.read(), written)
+        self.assertEqual(os.stat(entry).st_mtime_ns, before.st_mtime_ns)
+        x11.close_window(window)
+        self.assertEqual(opener.wait(timeout=60), 0, opener.stderr.read().decode(errors="replace"))
 
     def test_an_entry_that_is_a_link_or_a_pipe_is_replaced_and_never_written_through(self):
         notes_text = "my notes, not a desktop entry\n"

@@ -114,6 +114,15 @@ def junk_after_header(path):
         handle.write((JUNK * (size // len(JUNK) + 1))[:size - 100])
 
 
+def payload_fraction_damaged(path):
+    """The first bytes, page size and page count still hold; byte 21 of the
+    header does not, and SQLite calls the file no database."""
+    sqlite_store(path)
+    with open(path, "r+b") as handle:
+        handle.seek(21)
+        handle.write(b"\0")
+
+
 def junk_store(path):
     with open(path, "wb") as handle:
         handle.write(JUNK)
@@ -123,6 +132,7 @@ DAMAGES = [
     ("junk", junk_store),
     ("truncated to 4096 bytes", truncated_store),
     ("junk after the header", junk_after_header),
+    ("the header damaged past its first bytes", payload_fraction_damaged),
     ("a named pipe", os.mkfifo),
 ]
 

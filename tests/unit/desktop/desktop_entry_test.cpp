@@ -19,10 +19,33 @@ const std::string SEVEN_LINES =
     "MimeType=x-scheme-handler/quillstone\n"
     "NoDisplay=true\n";
 
-TEST(ExecValue, QuotesOrdinaryPathsUnchanged) {
-  Result<std::string> exec = exec_value("/home/me/Apps/QuillStone Desktop/quillstone-desktop");
-  ASSERT_TRUE(exec);
-  EXPECT_EQ(exec.value(), "\"/home/me/Apps/QuillStone Desktop/quillstone-desktop\" %u");
+TEST(ExecValue, WritesPathsBareOnlyWhenNothingInThemNeedsQuotes) {
+  struct Case {
+    const char* path;
+    const char* exec;
+  };
+  // Launchers that keep the quote marks of the first word only find a bare path.
+  for (const Case& c : {
+           Case{"/opt/qs/quillstone-desktop", "/opt/qs/quillstone-desktop %u"},
+           Case{"/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9",
+                "/usr/lib/x86_64-linux-gnu/Quill.Stone+2/qs_9 %u"},
+           Case{"/home/me/Apps/QuillStone Desktop/quillstone-desktop",
+                "\"/home/me/Apps/QuillStone Desktop/quillstone-desktop\" %u"},
+           Case{"/opt/q\ts", "\"/opt/q\ts\" %u"},
+           Case{"/opt/qs~1/x", "\"/opt/qs~1/x\" %u"},
+           Case{"/opt/q's", "\"/opt/q's\" %u"},
+           Case{"/opt/q(s)", "\"/opt/q(s)\" %u"},
+           Case{"/opt/q=s", "\"/opt/q=s\" %u"},
+           Case{"/opt/q*s", "\"/opt/q*s\" %u"},
+           Case{"/opt/q,s", "\"/opt/q,s\" %u"},
+           Case{"/opt/q@s:1", "\"/opt/q@s:1\" %u"},
+           Case{"/opt/\xc3\xa4/qs", "\"/opt/\xc3\xa4/qs\" %u"},
+           Case{"", "\"\" %u"},
+       }) {
+    Result<std::string> exec = exec_value(c.path);
+    ASSERT_TRUE(exec) << c.path;
+    EXPECT_EQ(exec.value(), c.exec) << c.path;
+  }
 }
 
 TEST(ExecValue, EscapesWhatAQuotedArgumentReserves) {
@@ -105,6 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
             "[Desktop Entry]\nExec=\"/opt/qs/quillstone-desktop\" %u\nMimeType=x-scheme-handler/quillstone",
             std::nullopt}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
+
+TEST(UpdatedDesktopEntry, TakesTheBareFormOnceAndThenLeavesTheFile) {
+  const DesktopEntryValues bare{"QuillStone", exec_value("/opt/qs/quillstone-desktop").value(),
+                                "x-scheme-handler/quillstone"};
+  std::optional<std::string> first = updated_desktop_entry(SEVEN_LINES, bare);
+  ASSERT_TRUE(first);
+  std::string expected = SEVEN_LINES;
+  expected.replace(expected.find("\"/opt/qs/quillstone-desktop\""), 28, "/opt/qs/quillstone-desktop");
+  EXPECT_EQ(*first, expected);
+  EXPECT_EQ(updated_desktop_entry(*first, bare), std::nullopt);
+}
 
 TEST(KeyFile, KeepsValuesVerbatim) {
   std::optional<KeyFile> file = KeyFile::parse("[Desktop Entry]\nExec=\"a\\\\b\" %u\nName[de]=Q;\n");

@@ -93,7 +93,7 @@ const char* const SEVEN_LINES =
     "[Desktop Entry]\n"
     "Type=Application\n"
     "Name=QuillStone\n"
-    "Exec=\"/opt/qs/quillstone-desktop\" %u\n"
+    "Exec=/opt/qs/quillstone-desktop %u\n"
     "Terminal=false\n"
     "MimeType=x-scheme-handler/quillstone\n"
     "NoDisplay=true\n";
@@ -130,16 +130,16 @@ TEST_F(SchemeRegistration, MovedExecutableChangesOnlyExec) {
   ASSERT_TRUE(register_scheme("quillstone", HANDLER));
   EXPECT_EQ(read_text(entry()),
             "[Desktop Entry]\nType=Application\nName=Old Name\n"
-            "Exec=\"/opt/qs/quillstone-desktop\" %u\n"
+            "Exec=/opt/qs/quillstone-desktop %u\n"
             "MimeType=x-scheme-handler/quillstone;text/plain;\n");
 }
 
 TEST_F(SchemeRegistration, MergesTheMimeType) {
   fs::create_directories(applications());
-  write_text(entry(), "[Desktop Entry]\nExec=\"/opt/qs/quillstone-desktop\" %u\nMimeType=text/plain;\n");
+  write_text(entry(), "[Desktop Entry]\nExec=/opt/qs/quillstone-desktop %u\nMimeType=text/plain;\n");
   ASSERT_TRUE(register_scheme("quillstone", HANDLER));
   EXPECT_EQ(read_text(entry()),
-            "[Desktop Entry]\nExec=\"/opt/qs/quillstone-desktop\" "
+            "[Desktop Entry]\nExec=/opt/qs/quillstone-desktop "
             "%u\nMimeType=x-scheme-handler/quillstone;text/plain;\n");
 }
 

@@ -43,5 +43,38 @@ TEST(PortalSettingChanged, ReadsOnlyThePortalsSignature) {
   EXPECT_EQ(colour_scheme_of_setting_changed(nullptr), nullptr);
 }
 
+struct ReplyCase {
+  const char* name = "";
+  const char* reply = "";  // GVariant text, with its type
+  std::optional<bool> dark;
+};
+
+// ReadOne answers the value in one box, Read (before version 2) in two.
+const ReplyCase REPLY_CASES[] = {
+    {"ReadOne dark", "(<uint32 1>,)", true},
+    {"ReadOne light", "(<uint32 2>,)", false},
+    {"Read dark", "(<<uint32 1>>,)", true},
+    {"Read no preference", "(<<uint32 0>>,)", false},
+    {"three boxes", "(<<<uint32 1>>>,)", std::nullopt},
+    {"Read of another type", "(<<'dark'>>,)", std::nullopt},
+    {"not boxed", "(uint32 1,)", std::nullopt},
+    {"two values", "(<uint32 1>, <uint32 1>)", std::nullopt},
+};
+
+TEST(PortalReadReply, UnboxesReadOneAndRead) {
+  for (const ReplyCase& row : REPLY_CASES) {
+    SCOPED_TRACE(row.name);
+    GVariant* reply = g_variant_ref_sink(g_variant_parse(nullptr, row.reply, nullptr, nullptr, nullptr));
+    ASSERT_NE(reply, nullptr);
+    GVariant* value = setting_of_read_reply(reply);
+    EXPECT_EQ(value ? prefers_dark(value) : std::nullopt, row.dark);
+    if (value) {
+      g_variant_unref(value);
+    }
+    g_variant_unref(reply);
+  }
+  EXPECT_EQ(setting_of_read_reply(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace quillstone::platform

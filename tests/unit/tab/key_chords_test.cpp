@@ -169,5 +169,33 @@ TEST(KeyChords, TheKeyAsTypedComesFirst) {
   EXPECT_EQ(chords_for_key_press({AGRAVE, 0, CTRL, FR_0}), (std::vector<Chord>{{AGRAVE, CTRL}, {'0', CTRL}}));
 }
 
+TEST(KeyChords, TheFirstOfTwoLatinGroupsGivesTheLetter) {
+  // The key right of T: "y" in us, "z" in de, "н" in ru. With ru active the
+  // chord is the letter of whichever Latin group the layout lists first,
+  // however the keyboard lists the key's symbols.
+  constexpr Keysym CYRILLIC_EN = 0x6ce;
+  constexpr Keysym CYRILLIC_EN_UPPER = 0x6ee;
+  const std::vector<KeySymbol> us_de_ru = {{0, 0, 'y'}, {0, 1, 'Y'},         {1, 0, 'z'},
+                                           {1, 1, 'Z'}, {2, 0, CYRILLIC_EN}, {2, 1, CYRILLIC_EN_UPPER}};
+  const std::vector<KeySymbol> de_us_ru = {{0, 0, 'z'}, {0, 1, 'Z'},         {1, 0, 'y'},
+                                           {1, 1, 'Y'}, {2, 0, CYRILLIC_EN}, {2, 1, CYRILLIC_EN_UPPER}};
+  const std::vector<KeySymbol> us_de_ru_backwards(us_de_ru.rbegin(), us_de_ru.rend());
+  struct Row {
+    const char* name;
+    KeyPress press;
+    Chord latin;
+  };
+  for (const Row& row : {
+           Row{"us,de,ru", {CYRILLIC_EN, 2, CTRL, us_de_ru}, {'y', CTRL}},
+           Row{"de,us,ru", {CYRILLIC_EN, 2, CTRL, de_us_ru}, {'z', CTRL}},
+           Row{"us,de,ru listed backwards", {CYRILLIC_EN, 2, CTRL, us_de_ru_backwards}, {'y', CTRL}},
+           Row{"us,de,ru with Shift", {CYRILLIC_EN_UPPER, 2, CTRL | SHIFT, us_de_ru}, {'y', CTRL | SHIFT}},
+       }) {
+    std::vector<Chord> chords = chords_for_key_press(row.press);
+    ASSERT_EQ(chords.size(), 2U) << row.name;
+    EXPECT_EQ(chords[1], row.latin) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace quillstone::tab
