@@ -242,10 +242,101 @@ class BurstTest(NotificationCase):
         time.sleep(1)
         summaries = sorted(r["summary"] for r in self.notify_records())
         self.assertEqual(summaries, sorted(f"n{i}" for i in range(count)))
+        # A healthy daemon keeps up: the bound on waiting deliveries is never met.
+        self.assertNotIn("dropping notifications", "\n".join(shell.output()))
         threads = len(os.listdir(f"/proc/{shell.pid}/task"))
         # The blocking pool's cap, one worker per core, and room for the
         # toolkit's and the engine's own threads: never a thread per event.
         self.assertLess(threads, 64 + os.cpu_count() + 40, "threads of the shell after the burst")
+
+
+MARKUP = '<b>10:00</b> & <a href="https://example.com/x">join</a> <img src="file:///etc/hostname">'
+ESCAPED = ('&lt;b&gt;10:00&lt;/b&gt; &amp; &lt;a href="https://example.com/x"&gt;join&lt;/a&gt; '
+           '&lt;img src="file:///etc/hostname"&gt;')
+DROPPING = line("WARN", r"dropping notifications: the notification daemon has not answered earlier ones "
+                        r"waiting=(?P<waiting>\d+)$")
+
+
+class BodyMarkupTest(NotificationCase):
+    def start_with_daemon(self, **options):
+        environment = self.new_environment()
+        self.daemon = self.start_notification_daemon(environment, **options)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+        return environment, shell
+
+    def test_a_daemon_that_reads_markup_gets_the_body_escaped_and_the_summary_as_it_is(self):
+        environment, shell = self.start_with_daemon(body_markup=True)
+        self.control.push_notification("<i>Invitation</i> & more", MARKUP)
+        self.control.push_notification("second", "a < b")
+        records = self.daemon.wait_for_notifications(2)
+        self.assertEqual([(r["summary"], r["body"]) for r in records],
+                         [("<i>Invitation</i> & more", ESCAPED), ("second", "a &lt; b")])
+        # The capabilities were asked once for both.
+        self.assertEqual(len(self.daemon.records("GetCapabilities")), 1)
+        # The page's own notifications take the same way.
+        self.control.run_in_page('new Notification("from the page", {body: "<b>page</b>"}); "ok"')
+        self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], "&lt;b&gt;page&lt;/b&gt;")
+
+    def test_a_daemon_without_markup_gets_the_body_unchanged_and_a_new_daemon_is_asked_again(self):
+        environment, shell = self.start_with_daemon()
+        self.control.push_notification("plain", MARKUP)
+        (record,) = self.daemon.wait_for_notifications(1)
+        self.assertEqual(record["body"], MARKUP)
+
+        # Another daemon takes the name: it reads markup, and is asked.
+        self.daemon.stop()
+        self.daemon = self.start_notification_daemon(environment, body_markup=True)
+        self.control.push_notification("after", MARKUP)
+        (record,) = self.daemon.wait_for_notifications(1)
+        self.assertEqual((record["summary"], record["body"]), ("after", ESCAPED))
+        self.assertEqual(len(self.daemon.records("GetCapabilities")), 1)
+
+        # And back to one that does not.
+        self.daemon.stop()
+        self.daemon = self.start_notification_daemon(environment)
+        self.control.push_notification("back", MARKUP)
+        self.assertEqual(self.daemon.wait_for_notifications(1)[0]["body"], MARKUP)
+
+
+class TextCapTest(NotificationCase):
+    def test_huge_titles_and_bodies_reach_the_daemon_cut_to_a_few_lines(self):
+        shell, _ = self.start_signed_in()
+        self.control.push_notification("T" * 100000, "é" * (512 * 1024))
+        (record,) = self.daemon.wait_for_notifications(1)
+        self.assertEqual(record["summary"], "T" * 253 + "\u2026")
+        self.assertEqual(record["body"], "é" * 510 + "\u2026")
+        self.assertLessEqual(len(record["body"].encode()), 1024)
+
+
+class HeldRepliesTest(NotificationCase):
+    def test_a_daemon_that_never_answers_holds_a_bounded_number_and_the_stream_goes_on(self):
+        environment = self.new_environment()
+        self.daemon = self.start_notification_daemon(environment, hold_replies=True)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+
+        count = 400
+        mark = len(shell.output())
+        chunk = "".join(f"event: notification\ndata: {json.dumps({'title': f'n{i}', 'body': 'x' * 4096})}\n\n"
+                        for i in range(count))
+        # A bad payload behind them: its warning comes only after its cookie
+        # read, which a delivery waiting for the daemon must not hold up.
+        self.control.push_raw(chunk + "event: notification\ndata: [1]\n\n")
+        # Well inside the bus's 25 s call timeout, the first held call's end.
+        shell.wait_for_log(line("WARN", r"notification stream: bad payload"), since=mark, timeout=20)
+        _, match = shell.wait_for_log(DROPPING, since=mark, timeout=20)
+        waiting = int(match["waiting"])
+        time.sleep(1)
+        # Exactly as many reached the daemon as may wait; one warning for the burst.
+        self.assertEqual(len(self.daemon.records()), waiting)
+        self.assertLess(waiting, count)
+        self.assertEqual(len([l for l in shell.output()[mark:] if "dropping notifications" in l]), 1)
+        self.assertTrue(shell.running())
 
 
 class RealTimeIdleTest(NotificationCase):
