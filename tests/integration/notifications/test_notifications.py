@@ -4,9 +4,11 @@ recording notification daemon on a private session bus."""
 
 import json
 import os
+import subprocess
 import time
 import unittest
 
+from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
 TARGET = "quillstone_desktop_lib"
@@ -281,34 +283,79 @@ class BodyMarkupTest(NotificationCase):
         self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], "&lt;b&gt;page&lt;/b&gt;")
 
     def test_a_daemon_without_markup_gets_the_body_unchanged_and_a_new_daemon_is_asked_again(self):
+        # The daemons below share one record file, in the order they ran.
         environment, shell = self.start_with_daemon()
         self.control.push_notification("plain", MARKUP)
-        (record,) = self.daemon.wait_for_notifications(1)
-        self.assertEqual(record["body"], MARKUP)
+        self.assertEqual(self.daemon.wait_for_notifications(1)[0]["body"], MARKUP)
 
         # Another daemon takes the name: it reads markup, and is asked.
         self.daemon.stop()
         self.daemon = self.start_notification_daemon(environment, body_markup=True)
         self.control.push_notification("after", MARKUP)
-        (record,) = self.daemon.wait_for_notifications(1)
+        record = self.daemon.wait_for_notifications(2)[1]
         self.assertEqual((record["summary"], record["body"]), ("after", ESCAPED))
-        self.assertEqual(len(self.daemon.records("GetCapabilities")), 1)
 
         # And back to one that does not.
         self.daemon.stop()
         self.daemon = self.start_notification_daemon(environment)
         self.control.push_notification("back", MARKUP)
-        self.assertEqual(self.daemon.wait_for_notifications(1)[0]["body"], MARKUP)
+        self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], MARKUP)
+        # Once per daemon.
+        self.assertEqual(len(self.daemon.records("GetCapabilities")), 3)
+
+
+class DunstTest(NotificationCase):
+    """The desktop's own daemon: dunst reads body markup and says so."""
+
+    CONFIG = '[global]\n    markup = full\n    format = "%s|%b"\n'
+
+    def dunstctl(self, *arguments):
+        return subprocess.run(["dunstctl", *arguments], capture_output=True, text=True, timeout=30)
+
+    def start_dunst(self, environment):
+        config = environment.path("dunstrc")
+        with open(config, "w", encoding="utf-8") as handle:
+            handle.write(self.CONFIG)
+        dunst = subprocess.Popen(["dunst", "-config", config], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(terminate, dunst)
+        self.control.wait_until(lambda: self.dunstctl("count", "displayed").returncode == 0, 30, "dunst on the bus")
+
+    def shown_messages(self):
+        """What dunst made of each notification: summary and body as it formats them."""
+        self.dunstctl("close-all")
+        history = json.loads(self.dunstctl("history").stdout)
+        return [entry["message"]["data"] for entry in history["data"][0]]
+
+    def test_dunst_shows_the_words_of_a_body_with_markup_and_no_link_or_image(self):
+        environment = self.new_environment()
+        self.start_dunst(environment)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+        self.control.push_notification("<i>Invitation</i>", MARKUP)
+        self.control.wait_until(lambda: self.dunstctl("count", "displayed").stdout.strip() == "1", 30,
+                                "the notification shown")
+        # dunst escapes the summary itself and keeps the body's markup, which is
+        # now only text: no bold, no link taken out, no "[image]" in its place.
+        (message,) = self.shown_messages()
+        self.assertEqual(message, "&lt;i&gt;Invitation&lt;/i&gt;|" + ESCAPED)
 
 
 class TextCapTest(NotificationCase):
     def test_huge_titles_and_bodies_reach_the_daemon_cut_to_a_few_lines(self):
         shell, _ = self.start_signed_in()
-        self.control.push_notification("T" * 100000, "é" * (512 * 1024))
+        # Within the stream's largest event, as its data is sent escaped.
+        self.control.push_notification("T" * 100000, "é" * 100000)
         (record,) = self.daemon.wait_for_notifications(1)
         self.assertEqual(record["summary"], "T" * 253 + "\u2026")
         self.assertEqual(record["body"], "é" * 510 + "\u2026")
         self.assertLessEqual(len(record["body"].encode()), 1024)
+        # A page's notification of a mebibyte the same.
+        self.control.run_in_page('new Notification("P".repeat(1e5), {body: "x".repeat(1 << 20)}); "ok"')
+        record = self.daemon.wait_for_notifications(2)[1]
+        self.assertEqual((record["summary"], record["body"]), ("P" * 253 + "\u2026", "x" * 1021 + "\u2026"))
 
 
 class HeldRepliesTest(NotificationCase):
