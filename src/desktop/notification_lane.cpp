@@ -141,8 +141,8 @@ void NotificationLane::State::forget_bus() {
 void NotificationLane::State::ask_capabilities() {
   markup = Markup::Asking;
   g_dbus_connection_call(
-      bus.get(), DAEMON_NAME, DAEMON_PATH, DAEMON_INTERFACE, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-      G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr,
+      bus.get(), DAEMON_NAME, DAEMON_PATH, DAEMON_INTERFACE, "GetCapabilities", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto call = platform::GlibContext<CapabilitiesCall>::take_back(data);
         (void)source;
@@ -154,8 +154,8 @@ void NotificationLane::State::ask_capabilities() {
 
 void NotificationLane::State::answered_capabilities(unsigned generation, GAsyncResult* result) {
   const auto asked = platform::GObjectPtr<GObject>::adopt(g_async_result_get_source_object(result));
-  const auto reply =
-      platform::GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(asked.get()), result, nullptr));
+  const auto reply = platform::GVariantPtr::adopt(
+      g_dbus_connection_call_finish(G_DBUS_CONNECTION(asked.get()), result, nullptr));
   if (!bus || asked.get() != G_OBJECT(bus.get())) {
     pump();  // an answer over a connection given up since
     return;

@@ -8,7 +8,7 @@ namespace quillstone::desktop {
 
 // Daemons show a summary on a line or two and a body on a few lines: text
 // beyond these caps is never seen, and only costs memory and bus traffic.
-inline constexpr std::size_t TITLE_CAP = 256;   // bytes of the summary
+inline constexpr std::size_t TITLE_CAP = 256;  // bytes of the summary
 inline constexpr std::size_t BODY_CAP = 1024;  // bytes of the body, before any escaping
 
 // The text cut to at most `cap` bytes, never inside a UTF-8 sequence, ending

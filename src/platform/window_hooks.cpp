@@ -31,7 +31,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return TRUE;
   }
   // An address that does not parse goes ahead without the hook.
-  if (!target || !state->on_navigation || state->on_navigation(*target, request) == NavigationDecision::Allow) {
+  if (!target || !state->on_navigation ||
+      state->on_navigation(*target, request) == NavigationDecision::Allow) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);

@@ -40,7 +40,8 @@ struct NavigationRequest {
 
 // The hooks a window is built with; each is called on the main thread and
 // answers without waiting for work that needs it.
-using NavigationHook = std::function<NavigationDecision(const url::Url& target, const NavigationRequest& request)>;
+using NavigationHook =
+    std::function<NavigationDecision(const url::Url& target, const NavigationRequest& request)>;
 using NewWindowHook = std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features,
                                                       const NavigationRequest& request)>;
 // Requested: true allows the download to the event's destination, false cancels it.

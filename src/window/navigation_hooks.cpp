@@ -12,7 +12,8 @@
 namespace quillstone::window {
 
 platform::NavigationDecision handle_navigation(const platform::AppHandle& app, ExternalOpens& opens,
-                                              const url::Url& target, const platform::NavigationRequest& request) {
+                                               const url::Url& target,
+                                               const platform::NavigationRequest& request) {
   switch (classify_navigation(target)) {
     case NavigationClass::Allow:
       return platform::NavigationDecision::Allow;

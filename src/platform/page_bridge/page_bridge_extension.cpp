@@ -101,7 +101,8 @@ std::string calling_frame_url(WebKitFrame* frame) {
 // as in a sandboxed frame), read in the bridge's own world so the page cannot
 // answer for it.
 std::string document_origin(WebKitFrame* frame) {
-  auto context = GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, own_world));
+  auto context =
+      GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, own_world));
   if (!context) {
     return {};
   }

@@ -40,7 +40,8 @@ TEST_P(GrantTable, DecidesFromCommandWindowAndFrame) {
 TEST(RemoteGrants, OnlyADocumentOfTheServiceOriginItselfMatches) {
   const std::string page = SERVICE + "/calendar/frame";
   EXPECT_TRUE(is_command_allowed(NOTIFY, "main", CallingDocument{page, SERVICE}));
-  for (const std::string& origin : std::vector<std::string>{"null", "", "https://example.com", SERVICE + "/", "NULL"}) {
+  for (const std::string& origin :
+       std::vector<std::string>{"null", "", "https://example.com", SERVICE + "/", "NULL"}) {
     EXPECT_FALSE(is_command_allowed(NOTIFY, "main", CallingDocument{page, origin})) << origin;
   }
   // A service origin reported for a page elsewhere does not help either.
