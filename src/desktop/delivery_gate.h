@@ -7,9 +7,12 @@ namespace quillstone::desktop {
 
 // How many notifications may wait for the daemon at once (queued or sent and
 // not yet answered). A healthy daemon answers in milliseconds and the stream
-// hands over one event at a time, so real reminders never reach it; a daemon
-// that holds its replies, or a page that floods, does.
-inline constexpr std::size_t DELIVERY_LIMIT = 32;
+// hands over one event at a time after a cookie read, so even a burst of
+// thousands of reminders stays far below it, also while a busy machine
+// stalls the daemon for a second; a daemon that holds its replies, or a page
+// that floods, meets it. Each waiting one holds at most its capped text (a
+// few KiB once escaped), so the bound is a few MiB.
+inline constexpr std::size_t DELIVERY_LIMIT = 1024;
 
 // Bounds the deliveries waiting for the daemon. A burst of drops is reported
 // once: the first drop after the waiting ones last ran out. Any thread.

@@ -367,7 +367,7 @@ class HeldRepliesTest(NotificationCase):
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
         self.wait_for_stream_with(self.sign_in("alice"))
 
-        count = 400
+        count = 1500  # more than may wait
         mark = len(shell.output())
         chunk = "".join(f"event: notification\ndata: {json.dumps({'title': f'n{i}', 'body': 'x' * 4096})}\n\n"
                         for i in range(count))
