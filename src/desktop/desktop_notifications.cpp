@@ -3,10 +3,12 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "desktop/delivery_gate.h"
 #include "desktop/notification_page_script.h"
 #include "desktop/notification_text.h"
 #include "desktop/notify_arguments.h"
@@ -76,7 +78,7 @@ Result<void> DesktopNotifications::initialize(const platform::AppHandle& app,
 
 std::string DesktopNotifications::page_script() const { return desktop::notification_page_script(); }
 
-Result<void> DesktopNotifications::show(Notification notification) {
+Result<void> DesktopNotifications::show(Notification notification, WhenFull when_full) {
   if (auto checked = check_bus_text(notification.title, "title"); !checked.ok()) {
     return checked;
   }
@@ -85,7 +87,8 @@ Result<void> DesktopNotifications::show(Notification notification) {
   }
   notification.title = cap_notification_text(notification.title, TITLE_CAP);
   notification.body = cap_notification_text(notification.body, BODY_CAP);
-  lane_->post(std::move(notification));
+  lane_->post(std::move(notification),
+              when_full == WhenFull::WaitForRoom ? DELIVERY_PATIENCE : std::chrono::milliseconds{0});
   return {};
 }
 

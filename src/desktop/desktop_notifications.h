@@ -33,10 +33,15 @@ class DesktopNotifications : public platform::Plugin {
   // Maps the page's Notification onto the `notify` command (see the page bridge).
   [[nodiscard]] std::string page_script() const override;
 
+  // Whether the caller may wait while too many notifications wait for the
+  // daemon: the stream may (its events then follow the daemon's pace); a
+  // page's call, on the main thread, may not.
+  enum class WhenFull { Drop, WaitForRoom };
+
   // Queues the delivery, the title and body cut to TITLE_CAP and BODY_CAP,
-  // and reports at once. Refuses text that the bus cannot carry (invalid
-  // UTF-8, NUL characters).
-  [[nodiscard]] Result<void> show(Notification notification);
+  // and reports at once (see WhenFull). Refuses text that the bus cannot
+  // carry (invalid UTF-8, NUL characters).
+  [[nodiscard]] Result<void> show(Notification notification, WhenFull when_full = WhenFull::Drop);
 
   // The application name and icon sent with every notification.
   [[nodiscard]] const std::string& app_name() const { return app_name_; }

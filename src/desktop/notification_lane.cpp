@@ -234,8 +234,8 @@ NotificationLane::~NotificationLane() {
   thread_.join();
 }
 
-void NotificationLane::post(Notification notification) {
-  switch (state_->gate.admit()) {
+void NotificationLane::post(Notification notification, std::chrono::milliseconds patience) {
+  switch (state_->gate.admit(patience)) {
     case DeliveryGate::Admission::Admitted:
       break;
     case DeliveryGate::Admission::DroppedFirst:

@@ -367,14 +367,16 @@ class HeldRepliesTest(NotificationCase):
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
         self.wait_for_stream_with(self.sign_in("alice"))
 
-        count = 1500  # more than may wait
+        count = 600  # more than may wait
         mark = len(shell.output())
         chunk = "".join(f"event: notification\ndata: {json.dumps({'title': f'n{i}', 'body': 'x' * 4096})}\n\n"
                         for i in range(count))
         # A bad payload behind them: its warning comes only after its cookie
         # read, which a delivery waiting for the daemon must not hold up.
         self.control.push_raw(chunk + "event: notification\ndata: [1]\n\n")
-        # Well inside the bus's 25 s call timeout, the first held call's end.
+        # The stream waits once for room (5 s), then drops the rest at once:
+        # the warning comes well inside the bus's 25 s call timeout, the
+        # first held call's end.
         shell.wait_for_log(line("WARN", r"notification stream: bad payload"), since=mark, timeout=20)
         _, match = shell.wait_for_log(DROPPING, since=mark, timeout=20)
         waiting = int(match["waiting"])

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace quillstone::desktop {
 namespace {
 
@@ -41,6 +44,36 @@ TEST(DeliveryGate, AnsweredOneAtATimeNothingIsEverDropped) {
     ASSERT_EQ(gate.admit(), Admission::Admitted) << i;
   }
   EXPECT_EQ(gate.admit(), Admission::DroppedFirst);
+}
+
+TEST(DeliveryGate, APatientCallerGetsThePlaceADaemonGivesBack) {
+  using namespace std::chrono_literals;
+  DeliveryGate gate(1);
+  ASSERT_EQ(gate.admit(), Admission::Admitted);
+  // The daemon answers while the caller waits: no drop, whatever the pace.
+  std::thread daemon([&gate] {
+    std::this_thread::sleep_for(20ms);
+    gate.finished();
+  });
+  EXPECT_EQ(gate.admit(60s), Admission::Admitted);
+  daemon.join();
+  EXPECT_EQ(gate.waiting(), 1U);
+}
+
+TEST(DeliveryGate, ABurstWaitsInVainOnceThenDropsAtOnce) {
+  using namespace std::chrono_literals;
+  DeliveryGate gate(1);
+  ASSERT_EQ(gate.admit(), Admission::Admitted);
+  // Nobody answers: the first waits its patience, then is dropped with the
+  // warning; the rest of the burst does not wait (a day of patience would
+  // never end this test).
+  EXPECT_EQ(gate.admit(10ms), Admission::DroppedFirst);
+  EXPECT_EQ(gate.admit(24h), Admission::Dropped);
+  EXPECT_EQ(gate.admit(24h), Admission::Dropped);
+  // Once the daemon has caught up, a caller waits again.
+  gate.finished();
+  ASSERT_EQ(gate.admit(), Admission::Admitted);
+  EXPECT_EQ(gate.admit(10ms), Admission::DroppedFirst);
 }
 
 }  // namespace
