@@ -56,15 +56,16 @@ Result<std::vector<RemoteGrant>> build_remote_grants(const PermissionCatalogue& 
 }
 
 bool is_command_allowed(const std::vector<RemoteGrant>& grants, std::string_view command,
-                        std::string_view window_label, std::string_view frame_url) {
+                        std::string_view window_label, const CallingDocument& document) {
   std::optional<url::Url> frame;
   for (const auto& grant : grants) {
     if (grant.command != command || grant.window_label != window_label) {
       continue;
     }
     if (!frame) {
-      frame = url::Url::parse(frame_url);
-      if (!frame) {
+      frame = url::Url::parse(document.frame_url);
+      // An opaque origin is nobody's: it never equals a tuple origin's text.
+      if (!frame || document.origin == "null" || frame->origin() != document.origin) {
         return false;
       }
     }
@@ -75,12 +76,13 @@ bool is_command_allowed(const std::vector<RemoteGrant>& grants, std::string_view
   return false;
 }
 
-bool is_command_allowed(std::string_view command, std::string_view window_label, std::string_view frame_url) {
+bool is_command_allowed(std::string_view command, std::string_view window_label,
+                        const CallingDocument& document) {
   static const std::vector<RemoteGrant> COMPILED = [] {
     auto grants = build_remote_grants(build_permission_catalogue());
     return grants ? std::move(grants).value() : std::vector<RemoteGrant>{};
   }();
-  return is_command_allowed(COMPILED, command, window_label, frame_url);
+  return is_command_allowed(COMPILED, command, window_label, document);
 }
 
 }  // namespace quillstone::config

@@ -47,14 +47,24 @@ inline constexpr std::string_view GRANTED_WINDOW = MAIN_WINDOW_LABEL;
 // permission's commands for the main window, on the pages of SERVICE_ORIGIN.
 [[nodiscard]] Result<std::vector<RemoteGrant>> build_remote_grants(const PermissionCatalogue& catalogue);
 
-// Whether a page at `frame_url` in the window `window_label` may call
-// `command`. Every part must come from the caller's own knowledge of the
-// calling frame, never from what the page says about itself.
+// The document that makes a call: its frame's address and the document's own
+// origin serialised ("null" when opaque). They differ where a document does
+// not take its origin from its address: a sandboxed frame has an opaque
+// origin at a service address.
+struct CallingDocument {
+  std::string_view frame_url;
+  std::string_view origin;
+};
+
+// Whether `document` in the window `window_label` may call `command`. A
+// document whose origin is opaque or not that of its address matches no
+// grant. Every part must come from the caller's own knowledge of the calling
+// frame, never from what the page says about itself.
 [[nodiscard]] bool is_command_allowed(const std::vector<RemoteGrant>& grants, std::string_view command,
-                                      std::string_view window_label, std::string_view frame_url);
+                                      std::string_view window_label, const CallingDocument& document);
 
 // The same check against the compiled-in grant.
 [[nodiscard]] bool is_command_allowed(std::string_view command, std::string_view window_label,
-                                      std::string_view frame_url);
+                                      const CallingDocument& document);
 
 }  // namespace quillstone::config

@@ -1,17 +1,20 @@
 // Desktop notifications: the notify command of pages and the desktop daemon.
 #include "desktop/desktop_notifications.h"
 
+#include <glib.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <utility>
 
+#include "desktop/delivery_gate.h"
 #include "desktop/notification_page_script.h"
+#include "desktop/notification_text.h"
 #include "desktop/notify_arguments.h"
 #include "logging/log.h"
 #include "os/executable.h"
 #include "platform/page_bridge/page_bridge.h"
-#include "platform/session_bus.h"
-#include "runtime/runtime.h"
 #include "text/utf8.h"
 
 namespace quillstone::desktop {
@@ -61,9 +64,8 @@ std::string executable_file_name() {
 
 DesktopNotifications::DesktopNotifications() : DesktopNotifications(executable_file_name()) {}
 
-DesktopNotifications::DesktopNotifications(std::string app_name) : delivery_(std::make_shared<Delivery>()) {
-  delivery_->app_name = std::move(app_name);
-}
+DesktopNotifications::DesktopNotifications(std::string app_name)
+    : app_name_(std::move(app_name)), lane_(std::make_unique<NotificationLane>(app_name_)) {}
 
 Result<void> DesktopNotifications::initialize(const platform::AppHandle& app,
                                               const std::vector<std::string>& /*args*/) {
@@ -76,43 +78,18 @@ Result<void> DesktopNotifications::initialize(const platform::AppHandle& app,
 
 std::string DesktopNotifications::page_script() const { return desktop::notification_page_script(); }
 
-Result<void> DesktopNotifications::show(Notification notification) {
+Result<void> DesktopNotifications::show(Notification notification, WhenFull when_full) {
   if (auto checked = check_bus_text(notification.title, "title"); !checked.ok()) {
     return checked;
   }
   if (auto checked = check_bus_text(notification.body, "body"); !checked.ok()) {
     return checked;
   }
-  runtime::spawn_blocking_detached(
-      [delivery = delivery_, notification = std::move(notification)] { delivery->deliver(notification); });
+  notification.title = cap_notification_text(notification.title, TITLE_CAP);
+  notification.body = cap_notification_text(notification.body, BODY_CAP);
+  lane_->post(std::move(notification),
+              when_full == WhenFull::WaitForRoom ? DELIVERY_PATIENCE : std::chrono::milliseconds{0});
   return {};
-}
-
-// A private connection, so that a session bus that goes away neither ends the
-// process (the shared connection's default) nor leaves a dead connection in use.
-platform::GObjectPtr<GDBusConnection> DesktopNotifications::Delivery::session_bus() {
-  std::lock_guard lock(mutex);
-  if (bus && !g_dbus_connection_is_closed(bus.get())) {
-    return bus;
-  }
-  bus = platform::private_session_bus();
-  return bus;
-}
-
-void DesktopNotifications::Delivery::deliver(const Notification& notification) {
-  auto connection = session_bus();
-  if (!connection) {
-    return;  // no session bus: the notification is lost, as a missing daemon loses it
-  }
-  GVariant* arguments =
-      g_variant_new("(susss@as@a{sv}i)", app_name.c_str(), 0U, app_name.c_str(), notification.title.c_str(),
-                    notification.body.c_str(), g_variant_new_array(G_VARIANT_TYPE_STRING, nullptr, 0),
-                    g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
-  // The reply (the daemon's ID) is awaited but not needed: no listener asks for it.
-  const auto reply = platform::GVariantPtr::adopt(g_dbus_connection_call_sync(
-      connection.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-      "org.freedesktop.Notifications", "Notify", arguments, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, nullptr));
 }
 
 }  // namespace quillstone::desktop

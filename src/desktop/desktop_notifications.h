@@ -1,15 +1,12 @@
 #pragma once
 
-#include <gio/gio.h>
-
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "desktop/notification.h"
-#include "platform/gobject_ptr.h"
+#include "desktop/notification_lane.h"
 #include "platform/plugin.h"
 #include "runtime/result.h"
 
@@ -19,8 +16,9 @@ namespace quillstone::desktop {
 inline constexpr std::string_view NOTIFY_COMMAND = "plugin:notification|notify";
 
 // Shows desktop notifications through the desktop's notification daemon on
-// the session bus. show() answers at once; the delivery runs as a job on the
-// blocking pool, and a missing bus or daemon loses the notification silently.
+// the session bus. show() answers at once; the delivery runs on the
+// notifications' own lane, and a missing bus or daemon loses the notification
+// silently.
 class DesktopNotifications : public platform::Plugin {
  public:
   static constexpr std::string_view PLUGIN_NAME = "notification";
@@ -35,25 +33,22 @@ class DesktopNotifications : public platform::Plugin {
   // Maps the page's Notification onto the `notify` command (see the page bridge).
   [[nodiscard]] std::string page_script() const override;
 
-  // Queues the delivery and reports at once. Refuses text that the bus
-  // cannot carry (invalid UTF-8, NUL characters).
-  [[nodiscard]] Result<void> show(Notification notification);
+  // Whether the caller may wait while too many notifications wait for the
+  // daemon: the stream may (its events then follow the daemon's pace); a
+  // page's call, on the main thread, may not.
+  enum class WhenFull { Drop, WaitForRoom };
+
+  // Queues the delivery, the title and body cut to TITLE_CAP and BODY_CAP,
+  // and reports at once (see WhenFull). Refuses text that the bus cannot
+  // carry (invalid UTF-8, NUL characters).
+  [[nodiscard]] Result<void> show(Notification notification, WhenFull when_full = WhenFull::Drop);
 
   // The application name and icon sent with every notification.
-  [[nodiscard]] const std::string& app_name() const { return delivery_->app_name; }
+  [[nodiscard]] const std::string& app_name() const { return app_name_; }
 
  private:
-  // What the delivery jobs share; it outlives the service if a job is late.
-  struct Delivery {
-    std::string app_name;
-    std::mutex mutex;  // guards bus
-    platform::GObjectPtr<GDBusConnection> bus;
-
-    void deliver(const Notification& notification);
-    platform::GObjectPtr<GDBusConnection> session_bus();
-  };
-
-  std::shared_ptr<Delivery> delivery_;
+  std::string app_name_;
+  std::unique_ptr<NotificationLane> lane_;
 };
 
 // The file name of the running executable, without any directory; a fixed

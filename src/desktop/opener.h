@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,10 @@
 namespace quillstone::desktop {
 
 // Opens addresses and files with the desktop's default handler, without
-// waiting for that handler. It places no script into pages: links that open
-// new windows reach the new-window hook like any other new-window request.
+// waiting for that handler and without holding the caller: the launchers run
+// on the blocking pool, so a handler that is slow to start never stalls the
+// window's main loop. It places no script into pages: links that open new
+// windows reach the new-window hook like any other new-window request.
 class Opener : public platform::Plugin {
  public:
   static constexpr std::string_view PLUGIN_NAME = "opener";
@@ -23,9 +26,13 @@ class Opener : public platform::Plugin {
   [[nodiscard]] Result<void> initialize(const platform::AppHandle& app,
                                         const std::vector<std::string>& args) override;
 
-  // Returns once a launcher has taken the target (at most about 250 ms per
-  // launcher tried), or an error when none could.
-  [[nodiscard]] Result<void> open(std::string_view target) const;
+  // Called with the error when no launcher could take the target, on the
+  // thread that tried them.
+  using OnFailure = std::function<void(const Error& error)>;
+
+  // Returns at once; the launchers are tried in the background (at most
+  // about 250 ms each), and `on_failure` (when given) hears when none could.
+  void open(std::string target, OnFailure on_failure = {}) const;
 
  private:
   std::vector<Launcher> launchers_;

@@ -60,10 +60,9 @@ bool handle_finished(const platform::AppHandle& app, PendingDownloads& pending,
     show_in_file_manager(*path);
     return true;
   }
-  Result<void> opened = app.plugin<desktop::Opener>().open(shown);
-  if (!opened) {
-    log::page_warn("could not open download", {{"path", shown}, {"error", opened.error().display()}});
-  }
+  app.plugin<desktop::Opener>().open(shown, [shown](const Error& error) {
+    log::page_warn("could not open download", {{"path", shown}, {"error", error.display()}});
+  });
   return true;
 }
 

@@ -20,17 +20,19 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto target = url::Url::parse(uri ? uri : "");
+  const NavigationRequest request{webkit_navigation_action_is_user_gesture(action) != FALSE};
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // No new window is ever created; an address that does not parse opens nothing.
     if (target && state->on_new_window) {
-      (void)state->on_new_window(*target, WindowFeatures{});
+      (void)state->on_new_window(*target, WindowFeatures{}, request);
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   // An address that does not parse goes ahead without the hook.
-  if (!target || !state->on_navigation || state->on_navigation(*target) == NavigationDecision::Allow) {
+  if (!target || !state->on_navigation ||
+      state->on_navigation(*target, request) == NavigationDecision::Allow) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -45,7 +47,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   auto* state = static_cast<WindowState*>(data);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (auto target = url::Url::parse(uri ? uri : ""); target && state->on_new_window) {
-    (void)state->on_new_window(*target, WindowFeatures{});
+    (void)state->on_new_window(*target, WindowFeatures{},
+                               NavigationRequest{webkit_navigation_action_is_user_gesture(action) != FALSE});
   }
   return nullptr;
 }

@@ -33,11 +33,17 @@ struct WindowFeatures {
   std::optional<int> height;
 };
 
+// What the engine knows of how a navigation or new-window request came about.
+struct NavigationRequest {
+  bool user_gesture = false;  // a click or key press of the user led to it
+};
+
 // The hooks a window is built with; each is called on the main thread and
 // answers without waiting for work that needs it.
-using NavigationHook = std::function<NavigationDecision(const url::Url& target)>;
-using NewWindowHook =
-    std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features)>;
+using NavigationHook =
+    std::function<NavigationDecision(const url::Url& target, const NavigationRequest& request)>;
+using NewWindowHook = std::function<NewWindowResponse(const url::Url& target, const WindowFeatures& features,
+                                                      const NavigationRequest& request)>;
 // Requested: true allows the download to the event's destination, false cancels it.
 using DownloadHook = std::function<bool(DownloadEvent& event)>;
 

@@ -25,7 +25,8 @@ namespace quillstone::window {
 
 Result<void> build_main_window(platform::App& app) {
   platform::AppHandle navigation_app = app.handle();
-  platform::AppHandle new_window_app = app.handle();
+  // One limit on gesture-less opens for navigations and new windows alike.
+  auto opens = std::make_shared<ExternalOpens>(app.handle());
   platform::AppHandle download_app = app.handle();
   auto pending = std::make_shared<downloads::PendingDownloads>();
 
@@ -39,12 +40,13 @@ Result<void> build_main_window(platform::App& app) {
                    .inner_size(1200, 820)
                    .min_inner_size(880, 600)
                    .initialization_script_top_frame(NATIVE_NOTIFY_SCRIPT)
-                   .on_navigation([app = std::move(navigation_app)](const url::Url& target) {
-                     return handle_navigation(app, target);
+                   .on_navigation([app = std::move(navigation_app), opens](
+                                      const url::Url& target, const platform::NavigationRequest& request) {
+                     return handle_navigation(app, *opens, target, request);
                    })
-                   .on_new_window([app = std::move(new_window_app)](
-                                      const url::Url& target, const platform::WindowFeatures& features) {
-                     return handle_new_window(app, target, features);
+                   .on_new_window([opens](const url::Url& target, const platform::WindowFeatures& features,
+                                          const platform::NavigationRequest& request) {
+                     return handle_new_window(*opens, target, features, request);
                    })
                    .on_download([app = std::move(download_app), pending](platform::DownloadEvent& event) {
                      return downloads::handle_download(app, *pending, event);

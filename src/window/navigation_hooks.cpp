@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "desktop/opener.h"
 #include "logging/address_field.h"
 #include "logging/log.h"
 #include "window/desktop_prepare_hop.h"
@@ -12,14 +11,14 @@
 
 namespace quillstone::window {
 
-platform::NavigationDecision handle_navigation(const platform::AppHandle& app, const url::Url& target) {
+platform::NavigationDecision handle_navigation(const platform::AppHandle& app, ExternalOpens& opens,
+                                               const url::Url& target,
+                                               const platform::NavigationRequest& request) {
   switch (classify_navigation(target)) {
     case NavigationClass::Allow:
       return platform::NavigationDecision::Allow;
     case NavigationClass::External:
-      if (Result<void> opened = app.plugin<desktop::Opener>().open(target.href_view()); !opened) {
-        log::page_warn("failed to open an external URL", {{"error", opened.error().display()}});
-      }
+      opens.open(target, request.user_gesture, /*warn_on_failure=*/true);
       return platform::NavigationDecision::Refuse;
     case NavigationClass::PrepareHop:
       start_desktop_prepare_hop(app, desktop_prepare_url(target));
@@ -63,12 +62,13 @@ std::unique_ptr<platform::WindowAttachment> guard_top_frame_documents(const plat
   return attached;
 }
 
-platform::NewWindowResponse handle_new_window(const platform::AppHandle& app, const url::Url& target,
-                                              const platform::WindowFeatures& /*features*/) {
+platform::NewWindowResponse handle_new_window(ExternalOpens& opens, const url::Url& target,
+                                              const platform::WindowFeatures& /*features*/,
+                                              const platform::NavigationRequest& request) {
   // No classification here: even a service page leaves for the browser.
   const std::string_view scheme = target.scheme_view();
   if (scheme == "https" || scheme == "http" || scheme == "mailto") {
-    (void)app.plugin<desktop::Opener>().open(target.href_view());
+    opens.open(target, request.user_gesture, /*warn_on_failure=*/false);
   }
   return platform::NewWindowResponse::Deny;
 }

@@ -6,19 +6,22 @@
 #include "platform/webview_window.h"
 #include "platform/window_builder.h"
 #include "url/url.h"
+#include "window/external_opens.h"
 
 namespace quillstone::window {
 
 // The main window's navigation hook, for navigations of every frame. Runs on
-// the main thread and answers without waiting for it.
+// the main thread and answers without waiting for it; addresses for the
+// desktop's default handler go through `opens`.
 [[nodiscard]] platform::NavigationDecision handle_navigation(const platform::AppHandle& app,
-                                                             const url::Url& target);
+                                                             ExternalOpens& opens, const url::Url& target,
+                                                             const platform::NavigationRequest& request);
 
 // The main window's new-window hook: web and mail addresses go to the
-// desktop's default handler; no window is ever opened.
-[[nodiscard]] platform::NewWindowResponse handle_new_window(const platform::AppHandle& app,
-                                                            const url::Url& target,
-                                                            const platform::WindowFeatures& features);
+// desktop's default handler through `opens`; no window is ever opened.
+[[nodiscard]] platform::NewWindowResponse handle_new_window(ExternalOpens& opens, const url::Url& target,
+                                                            const platform::WindowFeatures& features,
+                                                            const platform::NavigationRequest& request);
 
 // Refuses a top-frame document that the navigation policy lets no frame put
 // there (see top_frame_may_show) once its response shows it is for the top

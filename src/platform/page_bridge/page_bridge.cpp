@@ -71,20 +71,23 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   }
   auto* core = static_cast<AppCore*>(data);
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(protocol::CALL_FORMAT))) {
     refuse(message, "", "");
     return TRUE;
   }
   const char* command = nullptr;
   const char* arguments = nullptr;
   const char* frame_url = nullptr;
-  g_variant_get(parameters, "(&s&s&s)", &command, &arguments, &frame_url);
+  const char* origin = nullptr;
+  g_variant_get(parameters, "(&s&s&s&s)", &command, &arguments, &frame_url, &origin);
 
-  // The window is the one this web view belongs to, and the address is the
-  // calling frame's own as the web process reported it: nothing the page said.
+  // The window is the one this web view belongs to, and the address and the
+  // origin are the calling document's own as the web process reported them:
+  // nothing the page said.
   WindowState* state = core->window_for(view);
   std::string window = state ? state->label : std::string();
-  if (!state || !config::is_command_allowed(core->config.remote_grants, command, window, frame_url)) {
+  if (!state || !config::is_command_allowed(core->config.remote_grants, command, window,
+                                            config::CallingDocument{frame_url, origin})) {
     refuse(message, command, window);
     return TRUE;
   }

@@ -18,6 +18,9 @@ using quillstone::platform::GObjectPtr;
 namespace protocol = quillstone::platform::page_bridge_protocol;
 
 WebKitWebExtension* the_extension = nullptr;
+// A script world of the bridge's own, where the page cannot replace what the
+// window's properties answer. Made once when the web process starts.
+WebKitScriptWorld* own_world = nullptr;
 // Set once when the web process starts.
 std::vector<std::string> page_scripts;
 
@@ -94,6 +97,25 @@ std::string calling_frame_url(WebKitFrame* frame) {
   return uri ? uri : "";
 }
 
+// The calling document's origin as the engine holds it ("null" when opaque,
+// as in a sandboxed frame), read in the bridge's own world so the page cannot
+// answer for it.
+std::string document_origin(WebKitFrame* frame) {
+  auto context =
+      GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, own_world));
+  if (!context) {
+    return {};
+  }
+  auto origin = GObjectPtr<JSCValue>::adopt(
+      jsc_context_evaluate_with_source_uri(context.get(), "self.origin", -1, "quillstone:page-bridge", 1));
+  if (!origin || !jsc_value_is_string(origin.get())) {
+    jsc_context_clear_exception(context.get());
+    return {};
+  }
+  quillstone::platform::GString_ text(jsc_value_to_string(origin.get()));
+  return text ? text.get() : "";
+}
+
 void post(const char* command, const char* arguments, JSCValue* resolve, JSCValue* reject, gpointer data) {
   auto* binding = &quillstone::platform::GlibContext<FrameBinding>::of(data);
   auto call = std::make_unique<PendingCall>(
@@ -107,12 +129,15 @@ void post(const char* command, const char* arguments, JSCValue* resolve, JSCValu
     return;
   }
   std::string frame_url = calling_frame_url(binding->frame.get());
+  std::string origin = frame_url.empty() ? std::string() : document_origin(binding->frame.get());
   // Text from the page may hold lone surrogates; the message carries UTF-8 only.
   quillstone::platform::GString_ decoded(g_uri_unescape_string(command ? command : "", nullptr));
   quillstone::platform::GString_ valid_command(g_utf8_make_valid(decoded ? decoded.get() : "", -1));
   quillstone::platform::GString_ valid_arguments(g_utf8_make_valid(arguments ? arguments : "null", -1));
   quillstone::platform::GString_ valid_url(g_utf8_make_valid(frame_url.c_str(), -1));
-  GVariant* parameters = g_variant_new("(sss)", valid_command.get(), valid_arguments.get(), valid_url.get());
+  quillstone::platform::GString_ valid_origin(g_utf8_make_valid(origin.c_str(), -1));
+  GVariant* parameters = g_variant_new(protocol::CALL_FORMAT, valid_command.get(), valid_arguments.get(),
+                                       valid_url.get(), valid_origin.get());
   WebKitUserMessage* message = webkit_user_message_new(protocol::CALL_MESSAGE, parameters);  // floating
   webkit_web_page_send_message_to_view(
       page, message, nullptr, on_reply,
@@ -157,6 +182,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* user_data) {
   the_extension = extension;
+  own_world = webkit_script_world_new();
   auto* data = const_cast<GVariant*>(user_data);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
     quillstone::platform::GOwned<GVariantIter, g_variant_iter_free> scripts;

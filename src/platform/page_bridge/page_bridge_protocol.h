@@ -4,10 +4,12 @@
 // application's web views. Shared by both sides; no toolkit types here.
 namespace quillstone::platform::page_bridge_protocol {
 
-// Extension to view: one command call, with parameters "(sss)": the command
-// identifier, the named arguments as JSON text, and the calling frame's own
-// address as the web process knows it ("" when it cannot be vouched for).
+// Extension to view: one command call, with parameters CALL_FORMAT: the
+// command identifier, the named arguments as JSON text, the calling frame's
+// own address and its document's origin as the web process knows them (""
+// when they cannot be vouched for; the origin "null" when it is opaque).
 inline constexpr const char* CALL_MESSAGE = "page-call";
+inline constexpr const char* CALL_FORMAT = "(ssss)";
 
 // View to extension: the answer to a call, with parameters "(bs)": whether it
 // succeeded, and the result as JSON text or the refusal's text.

@@ -20,6 +20,13 @@ LINUX_LAUNCHERS = ("xdg-open", "gio", "gnome-open", "kde-open6", "kde-open5", "k
 # How long a refused navigation gets to show that nothing else happens.
 SETTLE = 1.5
 
+# Gesture-less opens closer together than this are one burst; a test that
+# opens several in turn waits a little longer between them.
+BURST_GAP = 1.2
+
+LEFT_OUT = (r" WARN " + TARGET + r": opened only the first of a burst of external addresses without a user "
+            r"gesture left_out=(?P<count>\d+)$")
+
 # How often a hostile frame repeats one blocked navigation.
 HOSTILE_NAVIGATIONS = 300
 
@@ -58,6 +65,7 @@ class TopFrameNavigationTest(NavigationCase):
             ORIGIN + "/auth/desktop/start?x=1&state=abc#frag",
         ]
         for index, target in enumerate(targets):
+            time.sleep(BURST_GAP if index else 0)
             self.control.navigate_page(target)
             self.assertEqual(self.launched(environment, index + 1)[index], ("xdg-open", [target]), target)
         time.sleep(SETTLE)
@@ -211,6 +219,72 @@ class HostileFrameTest(NavigationCase):
         self.assertLessEqual(len(blocked), 10, blocked)
         self.assertTrue(all(re.fullmatch(r"foo:\d+ repeats_left_out=\d+", url) for url in blocked[5:]), blocked)
         self.assertGreaterEqual(len(blocked), 6, blocked)
+
+
+class ExternalOpenBurstTest(NavigationCase):
+    FRAMES = 40
+    # A browser that takes its time to start: it records the call, then stays
+    # two seconds, well past the opener's watch.
+    SLOW_LAUNCHER = """#!/usr/bin/python3
+import json, sys, time
+with open(%r, "a", encoding="utf-8") as handle:
+    handle.write(json.dumps({"name": "xdg-open", "argv": sys.argv[1:]}) + "\\n")
+time.sleep(2)
+"""
+
+    def ping_while(self, window, until, interval=0.1, timeout=3.0):
+        """Pings the window's main loop until `until()` holds; the round trips
+        (None for a ping left unanswered within `timeout`)."""
+        pinger = x11.MainLoopPinger(window)
+        try:
+            times = []
+            while not until():
+                times.append(pinger.ping(timeout))
+                time.sleep(interval)
+            return times
+        finally:
+            pinger.close()
+
+    def test_forty_frames_of_another_host_open_one_and_the_window_stays_responsive(self):
+        environment = self.new_environment()
+        path = os.path.join(environment.launchers.folder, "xdg-open")
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(self.SLOW_LAUNCHER % environment.launchers.record_path)
+        os.chmod(path, 0o755)
+        environment, shell, window, _ = self.open_calendar(environment=environment)
+        # Control: the pinger is answered by an idle window.
+        self.assertIsNotNone(x11.MainLoopPinger(window).ping(10), "an idle window answers the ping")
+
+        since = len(shell.output())
+        self.control.run_in_page("""(function () {
+          for (var i = 0; i < %d; i++) {
+            var frame = document.createElement('iframe');
+            frame.src = 'https://example.com/burst/' + i;
+            document.body.appendChild(frame);
+          }
+          return 1;
+        })()""" % self.FRAMES, wait=False)
+        left_out = []
+
+        def reported():
+            left_out.extend(m["count"] for m in map(re.compile(LEFT_OUT).search, shell.output()[since:]) if m)
+            return bool(left_out)
+
+        times = self.ping_while(window, reported)
+        # Opening took nothing from the main loop: every ping was answered
+        # (a stalled loop would leave them unanswered for seconds).
+        self.assertNotIn(None, times, times)
+        self.assertLess(max(times), 2.0, times)
+        # One opened, the rest counted in one line.
+        self.assertEqual(left_out, [str(self.FRAMES - 1)])
+        time.sleep(SETTLE)
+        (call,) = environment.launchers.calls()
+        self.assertRegex(call["argv"][0], r"^https://example\.com/burst/\d+$")
+        self.assertEqual(len(re.findall(LEFT_OUT, "\n".join(shell.output()), re.M)), 1)
+
+        # A click is the user's: it opens at once, burst or not.
+        x11.click_element(window, self.control.wait_for_layout("calendar"), "external-https")
+        self.assertEqual(self.launched(environment, 2)[1], ("xdg-open", ["https://example.com/external?x=1#top"]))
 
 
 class BlobDocumentTest(NavigationCase):

@@ -4,9 +4,11 @@ recording notification daemon on a private session bus."""
 
 import json
 import os
+import subprocess
 import time
 import unittest
 
+from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
 TARGET = "quillstone_desktop_lib"
@@ -242,10 +244,148 @@ class BurstTest(NotificationCase):
         time.sleep(1)
         summaries = sorted(r["summary"] for r in self.notify_records())
         self.assertEqual(summaries, sorted(f"n{i}" for i in range(count)))
+        # A healthy daemon keeps up: the bound on waiting deliveries is never met.
+        self.assertNotIn("dropping notifications", "\n".join(shell.output()))
         threads = len(os.listdir(f"/proc/{shell.pid}/task"))
         # The blocking pool's cap, one worker per core, and room for the
         # toolkit's and the engine's own threads: never a thread per event.
         self.assertLess(threads, 64 + os.cpu_count() + 40, "threads of the shell after the burst")
+
+
+MARKUP = '<b>10:00</b> & <a href="https://example.com/x">join</a> <img src="file:///etc/hostname">'
+ESCAPED = ('&lt;b&gt;10:00&lt;/b&gt; &amp; &lt;a href="https://example.com/x"&gt;join&lt;/a&gt; '
+           '&lt;img src="file:///etc/hostname"&gt;')
+DROPPING = line("WARN", r"dropping notifications: the notification daemon has not answered earlier ones "
+                        r"waiting=(?P<waiting>\d+)$")
+
+
+class BodyMarkupTest(NotificationCase):
+    def start_with_daemon(self, **options):
+        environment = self.new_environment()
+        self.daemon = self.start_notification_daemon(environment, **options)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+        return environment, shell
+
+    def test_a_daemon_that_reads_markup_gets_the_body_escaped_and_the_summary_as_it_is(self):
+        environment, shell = self.start_with_daemon(body_markup=True)
+        self.control.push_notification("<i>Invitation</i> & more", MARKUP)
+        self.control.push_notification("second", "a < b")
+        records = self.daemon.wait_for_notifications(2)
+        self.assertEqual([(r["summary"], r["body"]) for r in records],
+                         [("<i>Invitation</i> & more", ESCAPED), ("second", "a &lt; b")])
+        # The capabilities were asked once for both.
+        self.assertEqual(len(self.daemon.records("GetCapabilities")), 1)
+        # The page's own notifications take the same way.
+        self.control.run_in_page('new Notification("from the page", {body: "<b>page</b>"}); "ok"')
+        self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], "&lt;b&gt;page&lt;/b&gt;")
+
+    def test_a_daemon_without_markup_gets_the_body_unchanged_and_a_new_daemon_is_asked_again(self):
+        # The daemons below share one record file, in the order they ran.
+        environment, shell = self.start_with_daemon()
+        self.control.push_notification("plain", MARKUP)
+        self.assertEqual(self.daemon.wait_for_notifications(1)[0]["body"], MARKUP)
+
+        # Another daemon takes the name: it reads markup, and is asked.
+        self.daemon.stop()
+        self.daemon = self.start_notification_daemon(environment, body_markup=True)
+        self.control.push_notification("after", MARKUP)
+        record = self.daemon.wait_for_notifications(2)[1]
+        self.assertEqual((record["summary"], record["body"]), ("after", ESCAPED))
+
+        # And back to one that does not.
+        self.daemon.stop()
+        self.daemon = self.start_notification_daemon(environment)
+        self.control.push_notification("back", MARKUP)
+        self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], MARKUP)
+        # Once per daemon.
+        self.assertEqual(len(self.daemon.records("GetCapabilities")), 3)
+
+
+class DunstTest(NotificationCase):
+    """The desktop's own daemon: dunst reads body markup and says so."""
+
+    CONFIG = '[global]\n    markup = full\n    format = "%s|%b"\n'
+
+    def dunstctl(self, *arguments):
+        return subprocess.run(["dunstctl", *arguments], capture_output=True, text=True, timeout=30)
+
+    def start_dunst(self, environment):
+        config = environment.path("dunstrc")
+        with open(config, "w", encoding="utf-8") as handle:
+            handle.write(self.CONFIG)
+        dunst = subprocess.Popen(["dunst", "-config", config], stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(terminate, dunst)
+        self.control.wait_until(lambda: self.dunstctl("count", "displayed").returncode == 0, 30, "dunst on the bus")
+
+    def shown_messages(self):
+        """What dunst made of each notification: summary and body as it formats them."""
+        self.dunstctl("close-all")
+        history = json.loads(self.dunstctl("history").stdout)
+        return [entry["message"]["data"] for entry in history["data"][0]]
+
+    def test_dunst_shows_the_words_of_a_body_with_markup_and_no_link_or_image(self):
+        environment = self.new_environment()
+        self.start_dunst(environment)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+        self.control.push_notification("<i>Invitation</i>", MARKUP)
+        self.control.wait_until(lambda: self.dunstctl("count", "displayed").stdout.strip() == "1", 30,
+                                "the notification shown")
+        # dunst escapes the summary itself and keeps the body's markup, which is
+        # now only text: no bold, no link taken out, no "[image]" in its place.
+        (message,) = self.shown_messages()
+        self.assertEqual(message, "&lt;i&gt;Invitation&lt;/i&gt;|" + ESCAPED)
+
+
+class TextCapTest(NotificationCase):
+    def test_huge_titles_and_bodies_reach_the_daemon_cut_to_a_few_lines(self):
+        shell, _ = self.start_signed_in()
+        # Within the stream's largest event, as its data is sent escaped.
+        self.control.push_notification("T" * 100000, "é" * 100000)
+        (record,) = self.daemon.wait_for_notifications(1)
+        self.assertEqual(record["summary"], "T" * 253 + "\u2026")
+        self.assertEqual(record["body"], "é" * 510 + "\u2026")
+        self.assertLessEqual(len(record["body"].encode()), 1024)
+        # A page's notification of a mebibyte the same.
+        self.control.run_in_page('new Notification("P".repeat(1e5), {body: "x".repeat(1 << 20)}); "ok"')
+        record = self.daemon.wait_for_notifications(2)[1]
+        self.assertEqual((record["summary"], record["body"]), ("P" * 253 + "\u2026", "x" * 1021 + "\u2026"))
+
+
+class HeldRepliesTest(NotificationCase):
+    def test_a_daemon_that_never_answers_holds_a_bounded_number_and_the_stream_goes_on(self):
+        environment = self.new_environment()
+        self.daemon = self.start_notification_daemon(environment, hold_replies=True)
+        shell = self.start_shell(environment, log="debug")
+        shell.wait_for_window()
+        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
+        self.wait_for_stream_with(self.sign_in("alice"))
+
+        count = 600  # more than may wait
+        mark = len(shell.output())
+        chunk = "".join(f"event: notification\ndata: {json.dumps({'title': f'n{i}', 'body': 'x' * 4096})}\n\n"
+                        for i in range(count))
+        # A bad payload behind them: its warning comes only after its cookie
+        # read, which a delivery waiting for the daemon must not hold up.
+        self.control.push_raw(chunk + "event: notification\ndata: [1]\n\n")
+        # The stream waits once for room (5 s), then drops the rest at once:
+        # the warning comes well inside the bus's 25 s call timeout, the
+        # first held call's end.
+        shell.wait_for_log(line("WARN", r"notification stream: bad payload"), since=mark, timeout=20)
+        _, match = shell.wait_for_log(DROPPING, since=mark, timeout=20)
+        waiting = int(match["waiting"])
+        time.sleep(1)
+        # Exactly as many reached the daemon as may wait; one warning for the burst.
+        self.assertEqual(len(self.daemon.records()), waiting)
+        self.assertLess(waiting, count)
+        self.assertEqual(len([l for l in shell.output()[mark:] if "dropping notifications" in l]), 1)
+        self.assertTrue(shell.running())
 
 
 class RealTimeIdleTest(NotificationCase):

@@ -247,6 +247,43 @@ class CrossOriginFrameTest(PageBridgeCase):
         self.assertEqual(self.notify_barrier(daemon, 1), [("inner", "own"), ("barrier", "end")])
 
 
+class SandboxedFrameTest(PageBridgeCase):
+    def open_noting_frame(self, name, sandbox):
+        """A service page in a new frame that constructs a notification as it
+        loads; returns its report (how it went and the origin it saw)."""
+        mark = self.notify_barrier_mark()
+        self.control.run_in_page(
+            "var f = document.createElement('iframe'); f.name = %s; %s"
+            " f.src = '/calendar/frame?name=' + f.name + '&notify=' + encodeURIComponent('frame note from ' + f.name);"
+            " document.body.appendChild(f); 'ok'"
+            % (json.dumps(name), "f.setAttribute('sandbox', %s);" % json.dumps(sandbox) if sandbox is not None else ""))
+        return self.control.wait_for_report("frame-notification", lambda r: r["frame"] == name, since=mark)
+
+    def notify_barrier_mark(self):
+        reports = self.control.reports()
+        return reports[-1]["seq"] if reports else 0
+
+    def test_a_frame_with_an_opaque_origin_at_a_service_address_is_refused(self):
+        _, daemon, shell = self.start_calendar()
+        # Control: the same page in a plain frame is the service's own.
+        plain = self.open_noting_frame("plain", None)
+        self.assertEqual((plain["outcome"], plain["origin"]), ("shown", SERVICE))
+        self.assertEqual([c["summary"] for c in daemon.wait_for_notifications(1)], ["frame note from plain"])
+
+        # Sandboxed with scripts allowed: the same address, an opaque origin.
+        sandboxed = self.open_noting_frame("sandboxed", "allow-scripts")
+        self.assertEqual((sandboxed["outcome"], sandboxed["origin"]), ("error", "null"))
+        self.assertTrue(sandboxed["url"].startswith(SERVICE + "/calendar/frame?"), sandboxed["url"])
+        # Allowing forms or pop-ups does not give it an origin either.
+        popups = self.open_noting_frame("popups", "allow-scripts allow-forms allow-popups")
+        self.assertEqual((popups["outcome"], popups["origin"]), ("error", "null"))
+
+        self.assertEqual(self.notify_barrier(daemon, 1), [("frame note from plain", "from a frame"),
+                                                           ("barrier", "end")])
+        shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page command refused "
+                           r"command=plugin:notification\|notify window=main$")
+
+
 class ProbeWindowTest(PageBridgeCase):
     """Pages the shell's own window never shows (its navigation policy keeps
     them out), opened in a window of the real platform layer by a small probe."""

@@ -174,7 +174,20 @@ def calendar_page(query_text, growth_mb_per_second=0):
     return page("calendar", "QuillStone Calendar", body)
 
 
-def frame_page(name, go):
+# Constructs one notification as the frame loads and reports how it went,
+# with the frame's origin: a frame the tests cannot send commands to (a
+# sandboxed one, whose requests are not the service's own) still tells.
+FRAME_NOTIFICATION = """<script>
+(function () {
+  var report = window.__qsTest.report;
+  var note = new Notification(%s, {body: 'from a frame'});
+  note.onshow = function () { report('frame-notification', {outcome: 'shown', origin: self.origin}); };
+  note.onerror = function () { report('frame-notification', {outcome: 'error', origin: self.origin}); };
+})();
+</script>"""
+
+
+def frame_page(name, go, notify=None):
     body = (
         "<p>Inner frame " + html.escape(name) + "</p>"
         '<a data-testid="inner-external" href="https://example.com/from-frame">external from frame</a> '
@@ -183,6 +196,8 @@ def frame_page(name, go):
     )
     if go:
         body += "<script>setTimeout(function () { location.href = " + json.dumps(go) + "; }, 100);</script>"
+    if notify is not None:
+        body += FRAME_NOTIFICATION % json.dumps(notify)
     return page("frame", "Frame " + name, body)
 
 

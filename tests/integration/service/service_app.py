@@ -291,7 +291,8 @@ async def pages_and_auth(request, send):
     if path in ("/", "/calendar"):
         return await respond(send, 200, pages.calendar_page(request.raw_query, STATE.take_calendar_growth()))
     if path == "/calendar/frame":
-        return await respond(send, 200, pages.frame_page(request.arg("name", "frame"), request.arg("go")))
+        return await respond(send, 200, pages.frame_page(request.arg("name", "frame"), request.arg("go"),
+                                                         request.arg("notify")))
     if path == "/calendar/blob-frame":
         return await respond(send, 200, pages.blob_frame_page())
     if path.startswith("/page/"):

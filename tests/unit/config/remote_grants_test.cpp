@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/permission_catalogue.h"
 #include "config/service_origin.h"
+#include "url/url.h"
 
 namespace quillstone::config {
 namespace {
@@ -27,7 +29,24 @@ class GrantTable : public testing::TestWithParam<GrantCase> {};
 
 TEST_P(GrantTable, DecidesFromCommandWindowAndFrame) {
   const GrantCase& c = GetParam();
-  EXPECT_EQ(is_command_allowed(c.command, c.window, c.frame_url), c.allowed);
+  // An ordinary document: its origin is its address's.
+  auto parsed = url::Url::parse(c.frame_url);
+  const std::string origin = parsed ? parsed->origin() : "null";
+  EXPECT_EQ(is_command_allowed(c.command, c.window, CallingDocument{c.frame_url, origin}), c.allowed);
+}
+
+// A document at a service address whose origin is not the service's: a
+// sandboxed frame (opaque), or a report that does not fit its address.
+TEST(RemoteGrants, OnlyADocumentOfTheServiceOriginItselfMatches) {
+  const std::string page = SERVICE + "/calendar/frame";
+  EXPECT_TRUE(is_command_allowed(NOTIFY, "main", CallingDocument{page, SERVICE}));
+  for (const std::string& origin :
+       std::vector<std::string>{"null", "", "https://example.com", SERVICE + "/", "NULL"}) {
+    EXPECT_FALSE(is_command_allowed(NOTIFY, "main", CallingDocument{page, origin})) << origin;
+  }
+  // A service origin reported for a page elsewhere does not help either.
+  EXPECT_FALSE(is_command_allowed(NOTIFY, "main", CallingDocument{"https://example.com/", SERVICE}));
+  EXPECT_FALSE(is_command_allowed(NOTIFY, "main", CallingDocument{"about:srcdoc", SERVICE}));
 }
 
 // The service origin in the test build has an explicit port; these rows are

@@ -11,15 +11,21 @@ from .processes import terminate
 
 
 class NotificationDaemon:
-    def __init__(self, record_path, fail_notify=False):
+    def __init__(self, record_path, fail_notify=False, body_markup=False, hold_replies=False):
         self.record_path = record_path
         self.fail_notify = fail_notify
+        self.body_markup = body_markup
+        self.hold_replies = hold_replies
         self.process = None
 
     def start(self, timeout=30):
         command = [paths.PYTHON, paths.NOTIFICATION_DAEMON, self.record_path]
         if self.fail_notify:
             command.append("--fail-notify")
+        if self.body_markup:
+            command.append("--body-markup")
+        if self.hold_replies:
+            command.append("--hold-replies")
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)

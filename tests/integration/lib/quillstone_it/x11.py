@@ -8,6 +8,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import subprocess
 import time
 
@@ -171,3 +172,68 @@ def close_window(window):
         xlib.XFlush(display)
     finally:
         xlib.XCloseDisplay(display)
+
+
+# The window manager's ping: a _NET_WM_PING message to the window, which the
+# toolkit answers from its main loop by sending the message back to the root
+# window. An unanswered ping is a window that a desktop would call frozen.
+
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
+
+
+class MainLoopPinger:
+    """Pings one window and times the answers; used from one thread."""
+
+    def __init__(self, window):
+        self.window = window
+        self.xlib = _xlib()
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.xlib.XPending.argtypes = [ctypes.c_void_p]
+        self.xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+        self.xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self.display:
+            raise AssertionError("cannot open the X display " + os.environ["DISPLAY"])
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+        # Answers go to the root window for whoever listens there.
+        self.xlib.XSelectInput(self.display, self.root, _SUBSTRUCTURE_NOTIFY_MASK)
+        self.protocols = self.xlib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        self.ping_atom = self.xlib.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        self.stamp = 1000
+
+    def ping(self, timeout):
+        """Seconds until the answer, or None when none came within `timeout`."""
+        self.stamp += 1
+        event = _Event()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.send_event = 1
+        event.xclient.display = self.display
+        event.xclient.window = self.window
+        event.xclient.message_type = self.protocols
+        event.xclient.format = 32
+        event.xclient.data.l[0] = self.ping_atom
+        event.xclient.data.l[1] = self.stamp
+        event.xclient.data.l[2] = self.window
+        start = time.monotonic()
+        if not self.xlib.XSendEvent(self.display, self.window, 0, 0, ctypes.byref(event)):
+            raise AssertionError("XSendEvent failed")
+        self.xlib.XFlush(self.display)
+        deadline = start + timeout
+        while True:
+            while self.xlib.XPending(self.display):
+                answer = _Event()
+                self.xlib.XNextEvent(self.display, ctypes.byref(answer))
+                message = answer.xclient
+                if (message.type == _CLIENT_MESSAGE and message.message_type == self.protocols
+                        and message.data.l[0] == self.ping_atom and message.data.l[1] == self.stamp):
+                    return time.monotonic() - start
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            select.select([self.xlib.XConnectionNumber(self.display)], [], [], min(remaining, 0.05))
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
