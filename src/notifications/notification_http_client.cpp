@@ -76,6 +76,8 @@ class ScrubbedBody final : public ResponseBody {
 
 }  // namespace
 
+NotificationHttpClient::NotificationHttpClient() : pinned_(pin_https_module()) {}
+
 void NotificationHttpClient::end_requests_on(StreamWakeups& wakeups) {
   wakeups_ = &wakeups;
   wakeups.set_interrupt([this] {
@@ -87,7 +89,7 @@ void NotificationHttpClient::end_requests_on(StreamWakeups& wakeups) {
 
 Result<StreamTransport*> NotificationHttpClient::transport() {
   if (!module_) {
-    module_.emplace(load_https_module());
+    module_.emplace(pinned_.ok() ? load_https_module(pinned_.value()) : Result<HttpsModule>(pinned_.error()));
     if (module_->ok()) {
       published_.store(module_->value().transport.get());
     }
