@@ -34,9 +34,9 @@ struct PinnedHttpsModule {
 [[nodiscard]] Result<PinnedHttpsModule> pin_https_module();
 
 // Loads the pinned module and builds its transport; a module of another
-// build (its version is not the shell's) is refused before any of its code
-// but the version is run. Blocks for a few milliseconds: made on the
-// stream's own thread, at its first request.
+// build (its version is not the shell's) is refused before its entry point
+// is called. Blocks for a few milliseconds: made on the stream's own thread,
+// at its first request.
 [[nodiscard]] Result<HttpsModule> load_https_module(const PinnedHttpsModule& pinned);
 
 }  // namespace quillstone::notifications
