@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "notifications/curl_response_body.h"
+#include "notifications/root_certificates.h"
 #include "notifications/stream_constants.h"
 
 namespace quillstone::notifications {
@@ -95,7 +96,7 @@ Result<StreamResponse> CurlTransport::open_event_stream(const std::string& url,
   CURL* handle = easy.get();
   // The roots are parsed once, when a request first needs them.
   if (!trust_) {
-    auto trust = StreamTrust::build();
+    auto trust = StreamTrust::build(stream_trust_sources());
     if (!trust.ok()) {
       return trust.error();
     }

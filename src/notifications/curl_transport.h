@@ -15,8 +15,8 @@ namespace quillstone::notifications {
 
 // The stream's requests over libcurl: one client per process, reused by
 // every attempt so that its connection pool outlives each request. HTTP/2 or
-// HTTP/1.1 by ALPN, TLS 1.2 or 1.3 against the compiled-in roots or the
-// system's store (StreamTrust, built when the first request is made), no
+// HTTP/1.1 by ALPN, TLS 1.2 or 1.3 against the system's store, or the
+// compiled-in roots where it has none (StreamTrust, built when the first request is made), no
 // redirects followed, and no default headers: a request carries exactly the
 // headers it is given. Requests are made from one thread at a time.
 class CurlTransport final : public StreamTransport {

@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "notifications/desktop_proxy.h"
 #include "notifications/header_value.h"
 #include "notifications/proxy_choice.h"
+#include "notifications/proxy_user_information.h"
 #include "url/url.h"
 
 namespace quillstone::notifications {
@@ -21,6 +23,9 @@ namespace {
 struct ProxyUse {
   std::optional<std::string> desktop;
   std::optional<std::string> named;
+  // Every proxy string the library may have read, whose user information
+  // its error texts must not carry.
+  std::vector<std::string> secrets;
 };
 
 std::optional<std::string> read_environment(const char* name) {
@@ -35,16 +40,43 @@ std::string host_of(const std::string& address) {
 
 ProxyUse choose_proxy(const std::string& url) {
   if (proxy_variables_set(read_environment)) {
-    return {std::nullopt, environment_proxy(read_environment, host_of(url))};
+    ProxyUse use{std::nullopt, environment_proxy(read_environment, host_of(url)), {}};
+    for (const char* name : HTTPS_PROXY_VARIABLES) {
+      if (auto value = read_environment(name)) {
+        use.secrets.push_back(std::move(*value));
+      }
+    }
+    return use;
   }
   ProxyRoute route = desktop_proxy_route(url);
   if (route.direct) {
-    return {std::string(), std::nullopt};
+    return {std::string(), std::nullopt, {}};
   }
-  return {route.proxy, route.proxy};
+  return {route.proxy, route.proxy, {route.proxy}};
 }
 
+// A response body whose failures are told without the proxy's user information.
+class ScrubbedBody final : public ResponseBody {
+ public:
+  ScrubbedBody(std::unique_ptr<ResponseBody> body, std::vector<std::string> secrets)
+      : body_(std::move(body)), secrets_(std::move(secrets)) {}
+
+  BodyRead read(runtime::Clock::TimePoint deadline) override {
+    BodyRead got = body_->read(deadline);
+    if (got.kind == BodyRead::Kind::Failed) {
+      got.error = scrub_user_information(got.error, secrets_);
+    }
+    return got;
+  }
+
+ private:
+  std::unique_ptr<ResponseBody> body_;
+  std::vector<std::string> secrets_;
+};
+
 }  // namespace
+
+NotificationHttpClient::NotificationHttpClient() : pinned_(pin_https_module()) {}
 
 void NotificationHttpClient::end_requests_on(StreamWakeups& wakeups) {
   wakeups_ = &wakeups;
@@ -57,7 +89,7 @@ void NotificationHttpClient::end_requests_on(StreamWakeups& wakeups) {
 
 Result<StreamTransport*> NotificationHttpClient::transport() {
   if (!module_) {
-    module_.emplace(load_https_module());
+    module_.emplace(pinned_.ok() ? load_https_module(pinned_.value()) : Result<HttpsModule>(pinned_.error()));
     if (module_->ok()) {
       published_.store(module_->value().transport.get());
     }
@@ -93,8 +125,15 @@ Result<StreamResponse> NotificationHttpClient::open_event_stream(const std::stri
   }
   Result<StreamResponse> response = transport.value()->open_event_stream(url, cookie_header, proxy.desktop,
                                                                          std::move(end), fresh_connection);
-  if (!response.ok() && proxy.named) {
-    return make_error(response.error().display() + " (proxy " + proxy_display(*proxy.named) + ")");
+  if (!response.ok()) {
+    std::string text = scrub_user_information(response.error().display(), proxy.secrets);
+    if (proxy.named) {
+      text += " (proxy " + proxy_display(*proxy.named) + ")";
+    }
+    return make_error(std::move(text));
+  }
+  if (!proxy.secrets.empty()) {
+    response.value().body = std::make_unique<ScrubbedBody>(std::move(response.value().body), proxy.secrets);
   }
   return response;
 }

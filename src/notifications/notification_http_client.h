@@ -20,7 +20,9 @@ namespace quillstone::notifications {
 // Requests are made from one thread at a time.
 class NotificationHttpClient {
  public:
-  NotificationHttpClient() = default;
+  // Opens the HTTPS module's file at once (the shell's start), so that the
+  // module loaded later is this build's even after an upgrade on disk.
+  NotificationHttpClient();
   NotificationHttpClient(const NotificationHttpClient&) = delete;
   NotificationHttpClient& operator=(const NotificationHttpClient&) = delete;
   ~NotificationHttpClient() = default;
@@ -41,6 +43,8 @@ class NotificationHttpClient {
  private:
   [[nodiscard]] Result<StreamTransport*> transport();
 
+  // The module's file, opened at start.
+  Result<PinnedHttpsModule> pinned_;
   // Loaded once; a module that cannot be loaded says why on every request.
   std::optional<Result<HttpsModule>> module_;
   // The loaded transport, for wake-ups from other threads.

@@ -99,15 +99,4 @@ ProxyRoute proxy_route_from_answers(const std::vector<std::string>& answers) {
   return {};
 }
 
-std::string proxy_display(std::string_view proxy) {
-  const auto scheme_end = proxy.find("://");
-  const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
-  const auto authority_end = proxy.find_first_of("/?#", authority);
-  const auto at = proxy.substr(0, authority_end).rfind('@');
-  if (at == std::string_view::npos || at < authority) {
-    return std::string(proxy);
-  }
-  return std::string(proxy.substr(0, authority)) + std::string(proxy.substr(at + 1));
-}
-
 }  // namespace quillstone::notifications

@@ -40,7 +40,4 @@ struct ProxyRoute {
 // kind are skipped; when none is left, the stream goes direct.
 [[nodiscard]] ProxyRoute proxy_route_from_answers(const std::vector<std::string>& answers);
 
-// A proxy address as it may be logged: the user name and password removed.
-[[nodiscard]] std::string proxy_display(std::string_view proxy);
-
 }  // namespace quillstone::notifications

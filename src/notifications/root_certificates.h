@@ -1,15 +1,17 @@
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "notifications/stream_trust.h"
 
 namespace quillstone::notifications {
 
 // The publicly trusted web root certificates, PEM, compiled in at build time.
 [[nodiscard]] std::string_view public_root_certificates();
 
-// The roots the stream trusts: the public ones plus the build's extra root
-// certificate, if any. The operating system's store is never consulted.
-[[nodiscard]] std::string trusted_root_certificates();
+// What the stream trusts on this machine: the compiled-in public roots, the
+// build's extra root certificate, if any, and the system's store where the
+// TLS library looks for it (or where SSL_CERT_FILE and SSL_CERT_DIR point).
+[[nodiscard]] TrustSources stream_trust_sources();
 
 }  // namespace quillstone::notifications

@@ -42,4 +42,9 @@ class StreamTransport {
 inline constexpr const char* STREAM_TRANSPORT_ENTRY = "quillstone_build_stream_transport";
 using BuildStreamTransport = void (*)(Result<std::unique_ptr<StreamTransport>>* built);
 
+// The module's version, looked up and called before the entry point: plain
+// C, so that a module of any build can answer it.
+inline constexpr const char* STREAM_TRANSPORT_VERSION = "quillstone_stream_transport_version";
+using StreamTransportVersion = const char* (*)();
+
 }  // namespace quillstone::notifications

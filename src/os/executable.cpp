@@ -20,12 +20,12 @@ Result<std::filesystem::path> running_executable() {
   return std::filesystem::path(std::move(path));
 }
 
-std::filesystem::path beside_executable(const std::filesystem::path& relative) {
+Result<std::filesystem::path> beside_executable(const std::filesystem::path& relative) {
   Result<std::filesystem::path> executable = running_executable();
-  std::error_code error;
-  const std::filesystem::path folder =
-      executable ? executable.value().parent_path() : std::filesystem::current_path(error);
-  return (folder / relative).lexically_normal();
+  if (!executable) {
+    return make_error("the running executable's path cannot be read: " + executable.error().display());
+  }
+  return (executable.value().parent_path() / relative).lexically_normal();
 }
 
 }  // namespace quillstone::os

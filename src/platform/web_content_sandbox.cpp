@@ -86,9 +86,9 @@ SandboxDecision PendingSandboxDecision::take() {
 SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision) {
   if (decision.enabled) {
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    std::string bridge = page_bridge_extension_directory();
-    if (g_file_test(bridge.c_str(), G_FILE_TEST_IS_DIR)) {
-      webkit_web_context_add_path_to_sandbox(context, bridge.c_str(), TRUE);
+    auto bridge = page_bridge_extension_directory();
+    if (bridge.ok() && g_file_test(bridge.value().c_str(), G_FILE_TEST_IS_DIR)) {
+      webkit_web_context_add_path_to_sandbox(context, bridge.value().c_str(), TRUE);
     }
     decision = settle_sandbox(std::move(decision), webkit_web_context_get_sandbox_enabled(context) != FALSE);
   }

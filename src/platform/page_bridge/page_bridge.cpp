@@ -10,6 +10,7 @@
 #include "config/remote_grants.h"
 #include "logging/log.h"
 #include "os/executable.h"
+#include "os/installed_files.h"
 #include "platform/app_handle.h"
 #include "platform/app_private.h"
 #include "platform/page_bridge/page_bridge_protocol.h"
@@ -116,8 +117,16 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
   commands_of(*app.core())[std::move(identifier)] = std::move(command);
 }
 
-std::string page_bridge_extension_directory() {
-  return os::beside_executable(QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR).string();
+Result<std::string> page_bridge_extension_directory() {
+  auto directory = os::beside_executable(QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR);
+  if (!directory.ok()) {
+    return directory.error();
+  }
+  // Every web process loads each module in the folder.
+  if (auto checked = os::check_installed_folder(directory.value()); !checked.ok()) {
+    return checked.error();
+  }
+  return directory.value().string();
 }
 
 void install_page_bridge(AppCore& core, WebKitWebContext* context) {
@@ -126,13 +135,17 @@ void install_page_bridge(AppCore& core, WebKitWebContext* context) {
   if (!core.config.script_api_in_pages) {
     return;
   }
-  std::string directory = page_bridge_extension_directory();
-  GString_ module(g_build_filename(directory.c_str(), protocol::EXTENSION_FILE_NAME, nullptr));
-  if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
+  auto directory = page_bridge_extension_directory();
+  if (!directory.ok()) {
     // Pages then have no bridge at all: every command is out of reach.
+    log::warn("page bridge unavailable", {{"error", directory.error().display()}});
+    return;
+  }
+  GString_ module(g_build_filename(directory.value().c_str(), protocol::EXTENSION_FILE_NAME, nullptr));
+  if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
     log::warn("page bridge unavailable", {{"path", module.get()}});
   }
-  webkit_web_context_set_web_extensions_directory(context, directory.c_str());
+  webkit_web_context_set_web_extensions_directory(context, directory.value().c_str());
 
   // The plug-ins' page scripts run in every frame, right after the bridge.
   GVariantBuilder scripts;
@@ -143,7 +156,7 @@ void install_page_bridge(AppCore& core, WebKitWebContext* context) {
     }
   }
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new(protocol::INITIALIZATION_FORMAT, &scripts));
+      context, g_variant_new(protocol::INITIALIZATION_FORMAT, protocol::PROTOCOL_VERSION, &scripts));
 }
 
 void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals) {

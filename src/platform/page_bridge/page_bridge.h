@@ -38,8 +38,9 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
 
 // The folder the extension module is loaded from: `<executable's folder>/`
 // followed by the relative path fixed at build time, which mirrors the
-// installed layout in the build tree.
-[[nodiscard]] std::string page_bridge_extension_directory();
+// installed layout in the build tree. An error when it cannot be found or
+// it, or a file in it, belongs to another user or others may write it.
+[[nodiscard]] Result<std::string> page_bridge_extension_directory();
 
 // Engine glue, main thread only. `install_page_bridge` prepares a new
 // web context before its first web process starts; `attach_page_bridge`

@@ -181,16 +181,23 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* user_data) {
+  auto* data = const_cast<GVariant*>(user_data);
+  guint32 version = 0;
+  quillstone::platform::GOwned<GVariantIter, g_variant_iter_free> scripts;
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
+    g_variant_get(data, protocol::INITIALIZATION_FORMAT, &version, &scripts.out());
+  }
+  if (version != protocol::PROTOCOL_VERSION) {
+    // Another build's views: its messages may not mean what ours do.
+    g_warning("page bridge: the views speak protocol version %u, this extension %u; no bridge", version,
+              protocol::PROTOCOL_VERSION);
+    return;
+  }
   the_extension = extension;
   own_world = webkit_script_world_new();
-  auto* data = const_cast<GVariant*>(user_data);
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::INITIALIZATION_FORMAT))) {
-    quillstone::platform::GOwned<GVariantIter, g_variant_iter_free> scripts;
-    g_variant_get(data, protocol::INITIALIZATION_FORMAT, &scripts.out());
-    const char* script = nullptr;
-    while (g_variant_iter_next(scripts.get(), "&s", &script)) {
-      page_scripts.emplace_back(script);
-    }
+  const char* script = nullptr;
+  while (g_variant_iter_next(scripts.get(), "&s", &script)) {
+    page_scripts.emplace_back(script);
   }
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), nullptr);

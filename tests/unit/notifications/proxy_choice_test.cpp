@@ -62,13 +62,5 @@ TEST(ProxyChoiceTest, TheDesktopsAnswersBecomeOneRoute) {
   }
 }
 
-TEST(ProxyChoiceTest, TheProxyIsShownWithoutCredentials) {
-  EXPECT_EQ(proxy_display("http://user:secret@proxy:3128"), "http://proxy:3128");
-  EXPECT_EQ(proxy_display("http://proxy:3128/"), "http://proxy:3128/");
-  EXPECT_EQ(proxy_display("user:secret@proxy:3128"), "proxy:3128");
-  EXPECT_EQ(proxy_display("http://proxy:3128/a@b"), "http://proxy:3128/a@b");
-  EXPECT_EQ(proxy_display("socks5h://a@b:c@proxy:1080"), "socks5h://proxy:1080");
-}
-
 }  // namespace
 }  // namespace quillstone::notifications

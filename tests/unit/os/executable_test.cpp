@@ -16,7 +16,7 @@ TEST(RunningExecutable, IsThisTestProgram) {
 
 TEST(BesideExecutable, ResolvesStepsFromTheProgramsFolder) {
   const std::filesystem::path folder = running_executable().value().parent_path();
-  EXPECT_EQ(beside_executable("../lib/./quillstone-desktop/web-extensions"),
+  EXPECT_EQ(beside_executable("../lib/./quillstone-desktop/web-extensions").value(),
             folder.parent_path() / "lib" / "quillstone-desktop" / "web-extensions");
 }
 
