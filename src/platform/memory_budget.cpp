@@ -15,12 +15,19 @@ MemoryBudget memory_budget(std::optional<std::uint64_t> ram_bytes) {
   if (ram_bytes && *ram_bytes > 0) {
     limit = std::clamp(*ram_bytes / MIB / 4, MEMORY_LIMIT_MIN_MB, MEMORY_LIMIT_MAX_MB);
   }
-  // Caches go from half the limit and garbage is collected at once from three
-  // quarters, well above what a calendar that behaves holds, so it never pays
-  // for either. A page still over the limit after that has leaked what it
-  // holds and is ended there. At a look every two seconds a page that grows by
-  // tens of MB a second passes the limit by little before it is measured.
-  return {.limit_mb = limit, .conservative = 0.5, .strict = 0.75, .kill = 1.0, .poll_seconds = 2.0};
+  // Caches go from half the budget and garbage is collected at once from 70 %,
+  // well above what a calendar that behaves holds, so it never pays for
+  // either. A page still at 90 % after that has leaked what it holds and is
+  // ended there, so that with the engine's libraries on top its process stays
+  // under 1.25 GiB. Each look costs the page's process about 12 ms: one every
+  // 10 s is lost in the idle page's own work (one every 2 s was not), and a
+  // page that leaks 8 MB a second passes the end by at most 80 MB.
+  return {.limit_mb = limit,
+          .conservative = 0.5,
+          .strict = 0.7,
+          .kill = 0.9,
+          .poll_seconds = 10.0,
+          .network_poll_seconds = 30.0};
 }
 
 }  // namespace quillstone::platform

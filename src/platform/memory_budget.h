@@ -6,16 +6,19 @@
 namespace quillstone::platform {
 
 // How much memory the engine lets one process of the calendar hold, and when
-// it acts on it. The engine measures a process every `poll_seconds`: above
-// `conservative` × `limit_mb` it drops caches, above `strict` × `limit_mb` it
-// also collects garbage at once, and above `kill` × `limit_mb`, when that did
-// not bring it down, it ends the process.
+// it acts on it. The engine measures a page's process every `poll_seconds`:
+// above `conservative` × `limit_mb` it drops caches, above `strict` ×
+// `limit_mb` it also collects garbage at once, and above `kill` × `limit_mb`,
+// when that did not bring it down, it ends the process.
 struct MemoryBudget {
   std::uint64_t limit_mb = 0;
   double conservative = 0;
   double strict = 0;
   double kill = 0;
   double poll_seconds = 0;
+  // The network process runs no page script and grows only with its caches:
+  // it is looked at less often, as each look costs a wake-up.
+  double network_poll_seconds = 0;
 
   bool operator==(const MemoryBudget&) const = default;
 };

@@ -23,8 +23,9 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
   // machine's memory (up to 3 GB) and never ends it: a calendar kept open for
   // weeks would slow the whole machine as a leaking page grows. The network
   // process takes its settings only from data managers made after them.
-  MemoryPressureSettings memory = memory_pressure_settings(core.memory);
-  webkit_website_data_manager_set_memory_pressure_settings(memory.get());
+  MemoryPressureSettings network = memory_pressure_settings(core.memory, core.memory.network_poll_seconds);
+  webkit_website_data_manager_set_memory_pressure_settings(network.get());
+  MemoryPressureSettings memory = memory_pressure_settings(core.memory, core.memory.poll_seconds);
   GObjectPtr<WebKitWebsiteDataManager> manager = website_data_manager(core.config.identifier);
   core.web_context = GObjectPtr<WebKitWebContext>::adopt(
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),

@@ -18,9 +18,9 @@ class AppCore;
 
 using MemoryPressureSettings = GOwned<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
-// The engine's memory settings for `budget`, for the web processes of the
-// context and for the network process.
-[[nodiscard]] MemoryPressureSettings memory_pressure_settings(const MemoryBudget& budget);
+// The engine's memory settings for `budget`, looking every `poll_seconds`.
+[[nodiscard]] MemoryPressureSettings memory_pressure_settings(const MemoryBudget& budget,
+                                                              double poll_seconds);
 
 // Serves the configuration's and the windows' local assets under LOCAL_SCHEME.
 void serve_local_assets(AppCore& core, WebKitWebContext* context);

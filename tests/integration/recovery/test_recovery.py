@@ -24,9 +24,11 @@ WEB_CONTENT_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason
 RETRIED = r"DEBUG quillstone_desktop_lib: page retried$"
 MEMORY_END = r" WARN quillstone_desktop_lib: web process exceeded its memory limit, reloading limit_mb=1024$"
 MEMORY_STOPPED = r" WARN quillstone_desktop_lib: web content stopped reason=exceeded the memory limit$"
-# The engine's budget for one page on a machine of 4 GB or more is 1 GiB; a
-# page growing this fast reaches it within seconds.
-GROWTH_MB_PER_SECOND = 64
+# The engine's budget for one page on a machine of 4 GB or more is 1 GiB, and
+# it ends a page at 90 % of it; pages growing this fast get there within
+# seconds, the second fast enough to do it twice within 30 s.
+GROWTH_MB_PER_SECOND = 32
+FAST_GROWTH_MB_PER_SECOND = 64
 
 
 class CountingTlsServer:
@@ -271,8 +273,9 @@ class MemoryLimitTest(RecoveryCase):
             time.sleep(0.1)
         mark = self.last_report()
         index, _ = shell.wait_for_log(MEMORY_END)
-        # Ended near its budget (1 GiB, with the engine's libraries on top),
-        # far below what it would have reached; the benchmark measures how near.
+        # Ended near its budget (with the engine's libraries on top and up to
+        # one look's growth past it), far below what it would have reached;
+        # the benchmark measures how near.
         self.assertLess(peak, 1.5 * 1024, f"the page's process reached {peak:.0f} MB")
         self.assertGreater(peak, 512)
 
@@ -287,7 +290,7 @@ class MemoryLimitTest(RecoveryCase):
         self.assertNotIn("web content stopped", output)
 
     def test_a_page_that_fills_its_budget_again_within_30_s_gets_the_reload_page(self):
-        self.control.set_calendar_growth(GROWTH_MB_PER_SECOND, loads=2)
+        self.control.set_calendar_growth(FAST_GROWTH_MB_PER_SECOND, loads=2)
         shell = self.start_shell()
         window = shell.wait_for_window()
         index, _ = shell.wait_for_log(MEMORY_END, timeout=120)
@@ -305,8 +308,8 @@ class MemoryLimitTest(RecoveryCase):
         self.control.run_in_page(
             "window.__kept = 'still here'; document.body.style.minHeight = '4000px'; window.scrollTo(0, 120); 'ok'")
         start = resident_mb(first)
-        # Many of the engine's looks at the page's memory.
-        time.sleep(20)
+        # A few of the engine's looks at the page's memory (one every 10 s).
+        time.sleep(25)
         self.assertEqual(page.web_process_pids(shell.pid), [first])
         result = self.control.run_in_page("window.__kept + ' ' + window.scrollY")
         self.assertEqual(result, "still here 120")
