@@ -13,6 +13,7 @@ import time
 import unittest
 
 from quillstone_it import network_links, paths
+from quillstone_it.service import listen_on_service_port
 from test_notifications import CONNECTED, line
 from test_stream_wakeups import NETWORK_CHANGED, WakeCase, report
 
@@ -133,14 +134,7 @@ class SilentHandshake:
         self.accepted = []
         self.listeners = []
         self.held = []
-        for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
-            try:
-                listener = socket.socket(family, socket.SOCK_STREAM)
-                listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                listener.bind((host, paths.SERVICE_PORT))
-            except OSError:
-                continue
-            listener.listen(16)
+        for listener in listen_on_service_port():
             self.listeners.append(listener)
             threading.Thread(target=self._accept, args=(listener,), daemon=True).start()
 

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from quillstone_it import network_links, page, paths, x11
-from quillstone_it.service import PORT_LOCK, ServiceProcess
+from quillstone_it.service import PORT_LOCK, ServiceProcess, listen_on_service_port
 from quillstone_it.system_bus import SystemBus
 from quillstone_it.testcase import ShellTestCase
 
@@ -47,14 +47,7 @@ class CountingTlsServer:
     def start(self):
         self.port_lock = open(PORT_LOCK, "w")
         fcntl.flock(self.port_lock, fcntl.LOCK_EX)
-        for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
-            try:
-                listener = socket.socket(family, socket.SOCK_STREAM)
-                listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                listener.bind((host, paths.SERVICE_PORT))
-            except OSError:
-                continue
-            listener.listen(16)
+        for listener in listen_on_service_port():
             self.sockets.append(listener)
             thread = threading.Thread(target=self._serve, args=(listener,), daemon=True)
             thread.start()

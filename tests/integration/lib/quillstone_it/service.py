@@ -15,6 +15,22 @@ from control_client import ServiceControl, ServiceTimeout  # noqa: E402,F401
 from .processes import terminate
 
 
+def listen_on_service_port(backlog=16):
+    """Listening sockets on the service's port, on each loopback address this
+    network has: for tests that play a service that misbehaves."""
+    listeners = []
+    for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+        try:
+            listener = socket.socket(family, socket.SOCK_STREAM)
+            listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            listener.bind((host, paths.SERVICE_PORT))
+        except OSError:
+            continue
+        listener.listen(backlog)
+        listeners.append(listener)
+    return listeners
+
+
 def port_in_use(port):
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
         probe.settimeout(1)
