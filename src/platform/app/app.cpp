@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "platform/app/app.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "os/process_arguments.h"
-#include "platform/app_private.h"
-#include "platform/colour_scheme.h"
-#include "platform/glib_log_bridge.h"
-#include "platform/leak_check.h"
-#include "platform/renderer_defaults.h"
+#include "platform/app/app_core.h"
+#include "platform/app/renderer_defaults.h"
+#include "platform/buses/colour_scheme.h"
+#include "platform/gobject/glib_log_bridge.h"
+#include "platform/sandbox/leak_check.h"
 
 namespace quillstone::platform {
 

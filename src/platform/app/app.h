@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/shell_config.h"
-#include "platform/app_handle.h"
-#include "platform/plugin.h"
-#include "platform/web_content_sandbox.h"
+#include "platform/app/app_handle.h"
+#include "platform/app/plugin.h"
+#include "platform/sandbox/web_content_sandbox.h"
 #include "runtime/result.h"
 
 namespace quillstone::platform {

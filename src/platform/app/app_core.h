@@ -16,18 +16,23 @@
 #include <vector>
 
 #include "config/shell_config.h"
-#include "platform/event_bus.h"
-#include "platform/gobject_ptr.h"
-#include "platform/memory_budget.h"
-#include "platform/plugin.h"
-#include "platform/web_content_sandbox.h"
-#include "platform/webview_window.h"
+#include "platform/app/event_bus.h"
+#include "platform/app/memory_budget.h"
+#include "platform/app/plugin.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/sandbox/web_content_sandbox.h"
 #include "runtime/fatal.h"
 
 namespace quillstone::platform {
 
 class App;
 struct WindowState;
+
+// The window part owns what a window state is: the core keeps them without
+// knowing their insides, and the window part destroys them.
+struct WindowStateDeleter {
+  void operator()(WindowState* state) const;
+};
 
 // What the application handles share. GTK objects in here are touched on the
 // main thread only; the label set is guarded for lookups from any thread.
@@ -73,12 +78,15 @@ class AppCore {
   // Main thread only.
   [[nodiscard]] WindowState* window(const std::string& label);
   [[nodiscard]] WindowState* window_for(WebKitWebView* view);
+  // The label of the window that shows the view, if one does.
+  [[nodiscard]] std::optional<std::string> window_label_for(WebKitWebView* view);
   void add_window(std::unique_ptr<WindowState> state);
   void remove_window(const std::string& label);
 
  private:
   mutable std::mutex windows_mutex_;
-  std::map<std::string, std::unique_ptr<WindowState>> windows_;
+  // The window part implements the look-ups and changes, which read the states.
+  std::map<std::string, std::unique_ptr<WindowState, WindowStateDeleter>> windows_;
 };
 
 }  // namespace quillstone::platform

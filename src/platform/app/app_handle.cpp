@@ -1,9 +1,9 @@
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 
 #include <glib.h>
 
-#include "platform/app_private.h"
-#include "platform/gobject_ptr.h"
+#include "platform/app/app_core.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::platform {
 
@@ -35,14 +35,6 @@ Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
 }
 
 bool AppHandle::is_main_thread() const { return std::this_thread::get_id() == core_->main_thread; }
-
-std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
-  std::string key(label);
-  if (!core_->has_window(key)) {
-    return std::nullopt;
-  }
-  return WebviewWindow(core_, std::move(key));
-}
 
 EventBus& AppHandle::events() const { return core_->events; }
 

@@ -7,10 +7,9 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/event_bus.h"
-#include "platform/memory_budget.h"
-#include "platform/plugin.h"
-#include "platform/webview_window.h"
+#include "platform/app/event_bus.h"
+#include "platform/app/memory_budget.h"
+#include "platform/app/plugin.h"
 #include "runtime/result.h"
 
 namespace quillstone::config {
@@ -21,6 +20,8 @@ struct LocalAsset;
 namespace quillstone::platform {
 
 class AppCore;
+// Defined by the window part, which implements the look-up of one.
+class WebviewWindow;
 
 // A cheap, cloneable reference to the running application, usable from any
 // thread. Windows are reached by label, plug-ins by kind.

@@ -1,4 +1,4 @@
-#include "platform/memory_budget.h"
+#include "platform/app/memory_budget.h"
 
 #include <algorithm>
 

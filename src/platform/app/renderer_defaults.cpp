@@ -1,4 +1,4 @@
-#include "platform/renderer_defaults.h"
+#include "platform/app/renderer_defaults.h"
 
 #include <gio/gio.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "logging/log.h"
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::platform {
 

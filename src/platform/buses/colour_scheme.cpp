@@ -1,9 +1,9 @@
-#include "platform/colour_scheme.h"
+#include "platform/buses/colour_scheme.h"
 
 #include <gtk/gtk.h>
 
 #include "logging/log.h"
-#include "platform/session_bus.h"
+#include "platform/buses/session_bus.h"
 
 namespace quillstone::platform {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::platform {
 

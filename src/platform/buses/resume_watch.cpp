@@ -1,4 +1,4 @@
-#include "platform/resume_watch.h"
+#include "platform/buses/resume_watch.h"
 
 #include "logging/log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/session_bus.h"
+#include "platform/buses/session_bus.h"
 
 #include <memory>
 #include <utility>

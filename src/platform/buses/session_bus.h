@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::platform {
 

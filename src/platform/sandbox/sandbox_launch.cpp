@@ -1,4 +1,4 @@
-#include "platform/sandbox_launch.h"
+#include "platform/sandbox/sandbox_launch.h"
 
 #include <initializer_list>
 

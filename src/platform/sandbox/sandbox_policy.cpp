@@ -1,4 +1,4 @@
-#include "platform/sandbox_policy.h"
+#include "platform/sandbox/sandbox_policy.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/sandbox_probe.h"
+#include "platform/sandbox/sandbox_probe.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "os/file.h"
-#include "platform/gobject_ptr.h"
-#include "platform/sandbox_launch.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/sandbox/sandbox_launch.h"
 
 namespace quillstone::platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sandbox_launch.h"
-#include "platform/sandbox_policy.h"
+#include "platform/sandbox/sandbox_launch.h"
+#include "platform/sandbox/sandbox_policy.h"
 
 namespace quillstone::platform {
 

@@ -4,7 +4,7 @@
 #include <future>
 #include <optional>
 
-#include "platform/sandbox_policy.h"
+#include "platform/sandbox/sandbox_policy.h"
 
 namespace quillstone::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/local_assets.h"
+#include "platform/web_context/local_assets.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_private.h"
-#include "platform/web_context_private.h"
+#include "platform/app/app_core.h"
+#include "platform/web_context/web_context_private.h"
 
 namespace quillstone::platform {
 

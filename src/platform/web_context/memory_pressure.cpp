@@ -1,5 +1,5 @@
-#include "platform/memory_budget.h"
-#include "platform/web_context_private.h"
+#include "platform/app/memory_budget.h"
+#include "platform/web_context/web_context_private.h"
 
 namespace quillstone::platform {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "os/locale_languages.h"
-#include "platform/web_context_private.h"
+#include "platform/web_context/web_context_private.h"
 
 namespace quillstone::platform {
 

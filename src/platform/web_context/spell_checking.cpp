@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/spelling_languages.h"
-#include "platform/web_context_private.h"
+#include "platform/web_context/spelling_languages.h"
+#include "platform/web_context/web_context_private.h"
 
 namespace quillstone::platform {
 

@@ -1,11 +1,11 @@
-#include "platform/web_context.h"
+#include "platform/web_context/web_context.h"
 
 #include <utility>
 
-#include "platform/app_private.h"
+#include "platform/app/app_core.h"
 #include "platform/page_bridge/page_bridge.h"
-#include "platform/web_context_private.h"
-#include "platform/window_downloads.h"
+#include "platform/web_context/web_context_private.h"
+#include "platform/website_data/website_data.h"
 #include "runtime/precondition.h"
 
 namespace quillstone::platform {
@@ -35,7 +35,6 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
     core.unverified_sandbox = std::move(applied);
   }
   serve_local_assets(core, context);
-  core.web_context_signals.push_back(watch_downloads(core, context));
   install_page_bridge(core, context);
   prefer_user_languages(context);
   return context;

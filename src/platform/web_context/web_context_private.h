@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
-#include "platform/memory_budget.h"
-#include "platform/sandbox_policy.h"
+#include "platform/app/memory_budget.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/sandbox/sandbox_policy.h"
 
 namespace quillstone::platform {
 
@@ -30,24 +30,8 @@ void serve_local_assets(AppCore& core, WebKitWebContext* context);
 // and, when it is off, logged with one warning. The decision as it stands.
 SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision);
 
-// Once the view's first page commits, reads whether its web process really
-// has namespaces of its own (the engine skips its sandbox in more ways than
-// it reads back), and warns once when a sandbox that is on does not hold it.
-[[nodiscard]] ScopedSignal verify_web_content_sandbox(AppCore& core, WebKitWebView* view);
-
-// The website data of every window: kept under the data and cache homes in
-// folders named by the identifier, cookies in SQLite, a damaged store moved
-// aside first; kept in memory for this run, with one warning, where either
-// folder cannot be made or written.
-[[nodiscard]] GObjectPtr<WebKitWebsiteDataManager> website_data_manager(const std::string& identifier);
-
 // Spell checking in the languages of the user's locale; once.
 void check_spelling(WebKitWebContext* context);
-// Spell checking from the first time a text field of a page of `content`
-// takes focus: until then no dictionary is loaded.
-[[nodiscard]] ScopedSignal check_spelling_from_the_first_field(WebKitWebContext* context,
-                                                               WebKitUserContentManager* content);
-
 // The user's languages, as the web view asks pages and the service for them.
 void prefer_user_languages(WebKitWebContext* context);
 

@@ -1,4 +1,4 @@
-#include "platform/store_quick_check.h"
+#include "platform/website_data/store_quick_check.h"
 
 #include <sqlite3.h>
 

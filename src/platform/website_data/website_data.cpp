@@ -1,3 +1,5 @@
+#include "platform/website_data/website_data.h"
+
 #include <fcntl.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -13,9 +15,8 @@
 
 #include "logging/log.h"
 #include "os/file.h"
-#include "platform/store_quick_check.h"
-#include "platform/web_context_private.h"
-#include "platform/website_store.h"
+#include "platform/website_data/store_quick_check.h"
+#include "platform/website_data/website_store.h"
 
 namespace quillstone::platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/webview_window.h"
+#include "platform/window/webview_window.h"
 #include "runtime/result.h"
 
 namespace quillstone::platform {

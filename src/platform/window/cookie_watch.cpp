@@ -1,6 +1,6 @@
-#include "platform/cookie_watch.h"
+#include "platform/window/cookie_watch.h"
 
-#include "platform/cookie_watch_private.h"
+#include "platform/window/cookie_watch_private.h"
 
 namespace quillstone::platform {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/cookie_watch.h"
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/cookie_watch.h"
 
 namespace quillstone::platform {
 

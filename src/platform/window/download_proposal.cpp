@@ -1,4 +1,4 @@
-#include "platform/download_proposal.h"
+#include "platform/window/download_proposal.h"
 
 #include <string>
 #include <system_error>

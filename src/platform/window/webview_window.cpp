@@ -1,13 +1,17 @@
-#include "platform/webview_window.h"
+#include "platform/window/webview_window.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
-#include "platform/app_handle.h"
-#include "platform/app_private.h"
-#include "platform/window_private.h"
+#include "platform/app/app_core.h"
+#include "platform/app/app_handle.h"
+#include "platform/window/window_private.h"
 
 namespace quillstone::platform {
 
@@ -45,6 +49,15 @@ Result<void> WebviewWindow::set_focus() const {
     return {};
   }
   return AppHandle(core_).run_on_main_thread(std::move(work));
+}
+
+// Defined with the window handle it makes.
+std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
+  std::string key(label);
+  if (!core_->has_window(key)) {
+    return std::nullopt;
+  }
+  return WebviewWindow(core_, std::move(key));
 }
 
 }  // namespace quillstone::platform

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cookie_watch.h"
-#include "platform/window_hooks.h"
+#include "platform/window/cookie_watch.h"
+#include "platform/window/window_hooks.h"
 #include "runtime/result.h"
 #include "url/url.h"
 

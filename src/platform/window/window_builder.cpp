@@ -1,4 +1,4 @@
-#include "platform/window_builder.h"
+#include "platform/window/window_builder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/app_private.h"
-#include "platform/extra_root_trust.h"
+#include "platform/app/app.h"
+#include "platform/app/app_core.h"
 #include "platform/page_bridge/page_bridge.h"
-#include "platform/web_context.h"
-#include "platform/web_context_private.h"
-#include "platform/window_private.h"
+#include "platform/web_context/extra_root_trust.h"
+#include "platform/web_context/web_context.h"
+#include "platform/window/window_downloads.h"
+#include "platform/window/window_private.h"
 
 namespace quillstone::platform {
 
@@ -126,9 +126,15 @@ Result<WebviewWindow> WebviewWindowBuilder::build(App& app) {
   if (core.has_window(options.label)) {
     return make_error("a window with the label \"" + options.label + "\" already exists");
   }
+  const bool context_is_new = !core.web_context;
   auto context = shared_web_context(core);
   if (!context) {
     return context.error();
+  }
+  // Downloads end in a window, so the window part watches them on the
+  // context, once, when the first window makes it.
+  if (context_is_new) {
+    core.web_context_signals.push_back(watch_downloads(core, context.value()));
   }
 
   // The window's own top-frame scripts; the plug-ins' page scripts reach

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_handle.h"
-#include "platform/gobject_ptr.h"
-#include "platform/webview_window.h"
-#include "platform/window_hooks.h"
+#include "platform/app/app_handle.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/webview_window.h"
+#include "platform/window/window_hooks.h"
 #include "runtime/result.h"
 #include "url/url.h"
 

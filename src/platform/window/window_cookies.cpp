@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app_handle.h"
-#include "platform/app_private.h"
-#include "platform/cookie_request.h"
-#include "platform/cookie_watch_private.h"
-#include "platform/webview_window.h"
-#include "platform/window_private.h"
+#include "platform/app/app_core.h"
+#include "platform/app/app_handle.h"
+#include "platform/window/cookie_request.h"
+#include "platform/window/cookie_watch_private.h"
+#include "platform/window/webview_window.h"
+#include "platform/window/window_private.h"
 
 namespace quillstone::platform {
 

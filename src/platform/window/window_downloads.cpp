@@ -1,14 +1,14 @@
-#include "platform/window_downloads.h"
+#include "platform/window/window_downloads.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "os/user_dirs.h"
-#include "platform/app_private.h"
-#include "platform/download_proposal.h"
-#include "platform/gobject_ptr.h"
-#include "platform/window_private.h"
+#include "platform/app/app_core.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/download_proposal.h"
+#include "platform/window/window_private.h"
 #include "runtime/precondition.h"
 
 namespace quillstone::platform {

@@ -1,9 +1,9 @@
-#include "platform/window_hooks.h"
+#include "platform/window/window_hooks.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "platform/window_private.h"
+#include "platform/window/window_private.h"
 
 namespace quillstone::platform {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
-#include "platform/window_builder.h"
-#include "platform/window_hooks.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/window_builder.h"
+#include "platform/window/window_hooks.h"
 
 namespace quillstone::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/renderer_defaults.h"
+#include "platform/app/renderer_defaults.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/colour_scheme.h"
+#include "platform/buses/colour_scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/glib_log_bridge.h"
+#include "platform/gobject/glib_log_bridge.h"
 
 #include <glib.h>
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "platform/extra_root_trust.h"
+#include "platform/web_context/extra_root_trust.h"
 
 #include <gtest/gtest.h>
 

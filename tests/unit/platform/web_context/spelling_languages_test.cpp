@@ -1,4 +1,4 @@
-#include "platform/spelling_languages.h"
+#include "platform/web_context/spelling_languages.h"
 
 #include <gtest/gtest.h>
 

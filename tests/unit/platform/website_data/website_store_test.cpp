@@ -1,4 +1,4 @@
-#include "platform/website_store.h"
+#include "platform/website_data/website_store.h"
 
 #include <gtest/gtest.h>
 

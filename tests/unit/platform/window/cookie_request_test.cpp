@@ -1,4 +1,4 @@
-#include "platform/cookie_request.h"
+#include "platform/window/cookie_request.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/app_private.h"
-#include "platform/webview_window.h"
+#include "platform/app/app_core.h"
+#include "platform/window/webview_window.h"
 #include "url/url.h"
 
 namespace quillstone::platform {
