@@ -8,10 +8,10 @@
 
 #include "os/process_arguments.h"
 #include "platform/app/app_core.h"
+#include "platform/app/leak_check.h"
 #include "platform/app/renderer_defaults.h"
 #include "platform/buses/colour_scheme.h"
 #include "platform/gobject/glib_log_bridge.h"
-#include "platform/sandbox/leak_check.h"
 
 namespace quillstone::platform {
 

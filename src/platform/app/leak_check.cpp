@@ -1,4 +1,4 @@
-#include "platform/sandbox/leak_check.h"
+#include "platform/app/leak_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
