@@ -20,7 +20,8 @@ struct LocalAsset;
 namespace quillstone::platform {
 
 class AppCore;
-// Defined by the window part, which implements the look-up of one.
+// The window part defines the window handle and get_webview_window, which
+// makes one; whoever calls it includes platform/window/webview_window.h.
 class WebviewWindow;
 
 // A cheap, cloneable reference to the running application, usable from any
