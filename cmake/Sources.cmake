@@ -3,7 +3,7 @@
 # A static library of one area. Every area keeps its pure code (no toolkit,
 # no network, no bus) in `quillstone_<area>_core` and its GTK/WebKit glue in
 # `quillstone_<area>`; sources are listed by name, so a missing file fails the
-# build. Includes are written from src/ ("platform/app.h"); which folder may
+# build. Includes are written from src/ ("platform/app/app.h"); which folder may
 # include which is checked by scripts/check-layers.
 function(quillstone_add_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;LINK" ${ARGN})

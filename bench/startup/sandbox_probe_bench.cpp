@@ -3,7 +3,7 @@
 // and seccomp filter, until the D-Bus proxy started in it listens.
 #include <benchmark/benchmark.h>
 
-#include "platform/sandbox_probe.h"
+#include "platform/sandbox/sandbox_probe.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "desktop/opener.h"
 #include "os/locale_languages.h"
 #include "os/translations.h"
-#include "platform/app.h"
-#include "platform/web_content_sandbox.h"
+#include "platform/app/app.h"
+#include "platform/sandbox/web_content_sandbox.h"
 #include "runtime/fatal.h"
 
 namespace quillstone::app {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app_handle.h"
-#include "platform/plugin.h"
+#include "platform/app/app_handle.h"
+#include "platform/app/plugin.h"
 #include "runtime/result.h"
 #include "url/url.h"
 

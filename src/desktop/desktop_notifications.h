@@ -7,7 +7,7 @@
 
 #include "desktop/notification.h"
 #include "desktop/notification_lane.h"
-#include "platform/plugin.h"
+#include "platform/app/plugin.h"
 #include "runtime/result.h"
 
 namespace quillstone::desktop {

@@ -11,8 +11,8 @@
 #include "desktop/delivery_gate.h"
 #include "desktop/notification_text.h"
 #include "logging/log.h"
-#include "platform/gobject_ptr.h"
-#include "platform/session_bus.h"
+#include "platform/buses/session_bus.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::desktop {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "desktop/launcher.h"
-#include "platform/plugin.h"
+#include "platform/app/plugin.h"
 #include "runtime/result.h"
 
 namespace quillstone::desktop {

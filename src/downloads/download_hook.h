@@ -1,8 +1,8 @@
 #pragma once
 
 #include "downloads/pending_downloads.h"
-#include "platform/app_handle.h"
-#include "platform/webview_window.h"
+#include "platform/app/app_handle.h"
+#include "platform/window/webview_window.h"
 
 namespace quillstone::downloads {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "logging/log.h"
-#include "platform/gobject_ptr.h"
-#include "platform/session_bus.h"
+#include "platform/buses/session_bus.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::downloads {
 

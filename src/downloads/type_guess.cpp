@@ -10,7 +10,7 @@
 #include <string>
 
 #include "os/file.h"
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::downloads {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logging/log.h"
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 
 namespace quillstone::notifications {
 

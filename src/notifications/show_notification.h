@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notifications/notification_payload.h"
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 
 namespace quillstone::notifications {
 

@@ -2,7 +2,7 @@
 
 #include "config/service.h"
 #include "logging/log.h"
-#include "platform/webview_window.h"
+#include "platform/window/webview_window.h"
 
 namespace quillstone::notifications {
 

@@ -3,9 +3,9 @@
 #include <gio/gio.h>
 
 #include "notifications/stream_wakeups.h"
-#include "platform/app_handle.h"
-#include "platform/cookie_watch.h"
-#include "platform/resume_watch.h"
+#include "platform/app/app_handle.h"
+#include "platform/buses/resume_watch.h"
+#include "platform/window/cookie_watch.h"
 
 namespace quillstone::notifications {
 

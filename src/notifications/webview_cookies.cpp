@@ -5,7 +5,7 @@
 #include "config/service.h"
 #include "logging/log.h"
 #include "notifications/session_cookie.h"
-#include "platform/webview_window.h"
+#include "platform/window/webview_window.h"
 #include "runtime/runtime.h"
 #include "url/url.h"
 

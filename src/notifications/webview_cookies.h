@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 
 namespace quillstone::notifications {
 

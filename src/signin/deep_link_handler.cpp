@@ -7,6 +7,7 @@
 #include "config/service.h"
 #include "logging/address_field.h"
 #include "logging/log.h"
+#include "platform/window/webview_window.h"
 #include "signin/claim_url.h"
 
 namespace quillstone::signin {

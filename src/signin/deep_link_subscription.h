@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 
 namespace quillstone::signin {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
-#include "platform/window_builder.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/window_builder.h"
 #include "tab/window_action_set.h"
 
 namespace quillstone::tab {

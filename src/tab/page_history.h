@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/window_builder.h"
+#include "platform/window/window_builder.h"
 
 namespace quillstone::tab {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
-#include "platform/window_builder.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/print_gate.h"
 #include "tab/window_action_set.h"

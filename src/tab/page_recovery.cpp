@@ -7,7 +7,7 @@
 
 #include "config/shell_config.h"
 #include "logging/log.h"
-#include "platform/local_assets.h"
+#include "platform/web_context/local_assets.h"
 #include "tab/window_actions.h"
 #include "tab/window_colours.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
-#include "platform/resume_watch.h"
-#include "platform/window_builder.h"
+#include "platform/buses/resume_watch.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/window_builder.h"
 #include "runtime/clock.h"
 #include "tab/crash_guard.h"
 #include "tab/error_page.h"

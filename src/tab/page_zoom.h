@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/window_builder.h"
+#include "platform/window/window_builder.h"
 #include "tab/window_action_set.h"
 
 namespace quillstone::tab {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/window_builder.h"
+#include "platform/window/window_builder.h"
 #include "tab/error_page.h"
 
 namespace quillstone::tab {

@@ -5,6 +5,7 @@
 
 #include "config/service.h"
 #include "logging/log.h"
+#include "platform/window/webview_window.h"
 
 namespace quillstone::window {
 

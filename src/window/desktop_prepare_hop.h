@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 #include "url/url.h"
 
 namespace quillstone::window {

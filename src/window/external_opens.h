@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "platform/app_handle.h"
+#include "platform/app/app_handle.h"
 #include "url/url.h"
 #include "window/external_open_burst.h"
 

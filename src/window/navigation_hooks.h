@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/app_handle.h"
-#include "platform/webview_window.h"
-#include "platform/window_builder.h"
+#include "platform/app/app_handle.h"
+#include "platform/window/webview_window.h"
+#include "platform/window/window_builder.h"
 #include "url/url.h"
 #include "window/external_opens.h"
 

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "config/remote_grants.h"
 #include "logging/log.h"
 #include "os/executable.h"
 #include "os/installed_files.h"
-#include "platform/app_handle.h"
-#include "platform/app_private.h"
+#include "platform/app/app_core.h"
+#include "platform/app/app_handle.h"
 #include "platform/page_bridge/page_bridge_protocol.h"
-#include "platform/window_private.h"
 #include "runtime/precondition.h"
 
 #ifndef QUILLSTONE_PAGE_BRIDGE_RELATIVE_DIR
@@ -85,9 +85,9 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   // The window is the one this web view belongs to, and the address and the
   // origin are the calling document's own as the web process reported them:
   // nothing the page said.
-  WindowState* state = core->window_for(view);
-  std::string window = state ? state->label : std::string();
-  if (!state || !config::is_command_allowed(core->config.remote_grants, command, window,
+  std::optional<std::string> label = core->window_label_for(view);
+  std::string window = label.value_or(std::string());
+  if (!label || !config::is_command_allowed(core->config.remote_grants, command, window,
                                             config::CallingDocument{frame_url, origin})) {
     refuse(message, command, window);
     return TRUE;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 #include "runtime/result.h"
 
 namespace quillstone::platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ptr.h"
+#include "platform/gobject/gobject_ptr.h"
 #include "platform/page_bridge/page_bridge_protocol.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "config/shell_config.h"
 #include "desktop/desktop_notifications.h"
-#include "platform/app.h"
-#include "platform/app_private.h"
-#include "platform/gobject_ptr.h"
-#include "platform/webview_window.h"
-#include "platform/window_private.h"
+#include "platform/app/app.h"
+#include "platform/app/app_core.h"
+#include "platform/gobject/gobject_ptr.h"
+#include "platform/window/webview_window.h"
+#include "platform/window/window_private.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#pragma once
+
+// Private to its part: a file of the same part may include it, another part may not.
