@@ -15,7 +15,7 @@ import unittest
 from quillstone_it import network_links, paths
 from quillstone_it.service import listen_on_service_port
 from test_notifications import CONNECTED, line
-from test_stream_wakeups import NETWORK_CHANGED, WakeCase, report
+from test_stream_wakeups import NETWORK_CHANGED, LinkCase, WakeCase, report
 
 NFT_TABLE = "quillstone_dead"
 # Well below the 30 s that a request on a dead connection takes to fail:
@@ -50,14 +50,9 @@ def forget_dropped():
     subprocess.run(["nft", "delete", "table", "inet", NFT_TABLE], capture_output=True)
 
 
-@unittest.skipUnless(network_links.in_private_network(),
-                     "needs a private network namespace (run-headless --private-network)")
-class DeadConnectionTest(WakeCase):
+class DeadConnectionTest(LinkCase):
     def setUp(self):
         super().setUp()
-        network_links.remove_link()
-        network_links.add_link()  # a link without a default route: no network yet
-        self.addCleanup(network_links.remove_link)
         self.addCleanup(forget_dropped)
 
     def start_streaming(self, settle=3.5):
@@ -163,15 +158,7 @@ class SilentHandshake:
             s.close()
 
 
-@unittest.skipUnless(network_links.in_private_network(),
-                     "needs a private network namespace (run-headless --private-network)")
-class HangingHandshakeTest(WakeCase):
-    def setUp(self):
-        super().setUp()
-        network_links.remove_link()
-        network_links.add_link()
-        self.addCleanup(network_links.remove_link)
-
+class HangingHandshakeTest(LinkCase):
     def test_a_change_early_in_a_hanging_attempt_ends_it_when_the_guard_closes(self):
         shell, token = self.start_signed_in()
         self.wait_for_stream_with(token)

@@ -113,12 +113,18 @@ class ResumeTest(WakeCase):
 
 @unittest.skipUnless(network_links.in_private_network(),
                      "needs a private network namespace (run-headless --private-network)")
-class NetworkChangeTest(WakeCase):
+class LinkCase(WakeCase):
+    """A case with a link of its own in the test's network, without a default
+    route at first (no network yet), removed at the end."""
+
     def setUp(self):
         super().setUp()
         network_links.remove_link()
-        network_links.add_link()  # a link without a default route: no network yet
+        network_links.add_link()
         self.addCleanup(network_links.remove_link)
+
+
+class NetworkChangeTest(LinkCase):
 
     def test_a_default_route_appearing_ends_a_silent_stream(self):
         shell, token = self.start_signed_in()
