@@ -1,6 +1,8 @@
 // What the desktop's notification daemon receives of a notification's text.
 #include "desktop/notification_text.h"
 
+#include "text/markup_escape.h"
+
 namespace quillstone::desktop {
 
 namespace {
@@ -29,24 +31,7 @@ std::string cap_notification_text(std::string_view text, std::size_t cap) {
 }
 
 std::string escape_body_markup(std::string_view body) {
-  std::string escaped;
-  escaped.reserve(body.size());
-  for (char c : body) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
+  return text::escape_markup(body, text::QuoteMarks::Kept);
 }
 
 }  // namespace quillstone::desktop

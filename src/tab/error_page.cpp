@@ -1,34 +1,12 @@
 #include "tab/error_page.h"
 
 #include "os/translations.h"
+#include "text/markup_escape.h"
 
 namespace quillstone::tab {
 
 std::string escape_html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return text::escape_markup(text, text::QuoteMarks::Escaped);
 }
 
 std::string render_error_page(const ErrorPage& page, ColourScheme scheme,
