@@ -300,6 +300,9 @@ class MemoryLimitTest(RecoveryCase):
         first = page.wait_for_web_process(shell.pid)
         self.control.run_in_page(
             "window.__kept = 'still here'; document.body.style.minHeight = '4000px'; window.scrollTo(0, 120); 'ok'")
+        # Measured once the page has settled: its process still grows for a
+        # while after the load, the more so on a busy machine.
+        time.sleep(10)
         start = resident_mb(first)
         # A few of the engine's looks at the page's memory (one every 10 s).
         time.sleep(25)
