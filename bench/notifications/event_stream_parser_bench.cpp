@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "notifications/event_stream_parser.h"
-#include "notifications/notification_payload.h"
+#include "notifications/events/event_stream_parser.h"
+#include "notifications/events/notification_payload.h"
 
 namespace {
 

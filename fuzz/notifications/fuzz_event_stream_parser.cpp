@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notifications/event_stream_parser.h"
+#include "notifications/events/event_stream_parser.h"
 
 namespace {
 

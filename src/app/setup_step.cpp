@@ -4,7 +4,7 @@
 #include "desktop/desktop_notifications.h"
 #include "logging/log.h"
 #include "logging/logger.h"
-#include "notifications/notification_stream.h"
+#include "notifications/assembly/notification_stream.h"
 #include "platform/app/app.h"
 #include "platform/app/renderer_defaults.h"
 #include "runtime/fatal.h"

@@ -1,4 +1,4 @@
-#include "notifications/notification_stream.h"
+#include "notifications/assembly/notification_stream.h"
 
 #include <pthread.h>
 
@@ -7,13 +7,14 @@
 
 #include "config/service.h"
 #include "logging/log.h"
-#include "notifications/show_notification.h"
-#include "notifications/stream_attempt.h"
-#include "notifications/stream_constants.h"
-#include "notifications/stream_task.h"
-#include "notifications/stream_wake_sources.h"
-#include "notifications/stream_wakeups.h"
-#include "notifications/webview_cookies.h"
+#include "notifications/assembly/show_notification.h"
+#include "notifications/events/notification_payload.h"
+#include "notifications/interfaces/stream_constants.h"
+#include "notifications/loop/stream_attempt.h"
+#include "notifications/loop/stream_task.h"
+#include "notifications/loop/stream_wake_sources.h"
+#include "notifications/loop/stream_wakeups.h"
+#include "notifications/session/webview_cookies.h"
 #include "runtime/clock.h"
 #include "runtime/runtime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifications/notification_http_client.h"
+#include "notifications/client/notification_http_client.h"
 #include "platform/app/app_handle.h"
 
 namespace quillstone::notifications {

@@ -1,4 +1,4 @@
-#include "notifications/show_notification.h"
+#include "notifications/assembly/show_notification.h"
 
 #include "desktop/desktop_notifications.h"
 #include "logging/log.h"

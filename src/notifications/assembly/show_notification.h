@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifications/notification_payload.h"
+#include "notifications/events/notification_payload.h"
 #include "platform/app/app_handle.h"
 
 namespace quillstone::notifications {

@@ -1,4 +1,4 @@
-#include "notifications/header_value.h"
+#include "notifications/client/header_value.h"
 
 #include <algorithm>
 

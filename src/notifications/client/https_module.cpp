@@ -1,4 +1,4 @@
-#include "notifications/https_module.h"
+#include "notifications/client/https_module.h"
 
 #include <filesystem>
 #include <string>

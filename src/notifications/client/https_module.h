@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "notifications/stream_transport.h"
+#include "notifications/interfaces/stream_transport.h"
 #include "os/file.h"
 #include "runtime/result.h"
 

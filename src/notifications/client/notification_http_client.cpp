@@ -1,4 +1,4 @@
-#include "notifications/notification_http_client.h"
+#include "notifications/client/notification_http_client.h"
 
 #include <cstdlib>
 #include <functional>
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "notifications/desktop_proxy.h"
-#include "notifications/header_value.h"
-#include "notifications/proxy_choice.h"
-#include "notifications/proxy_user_information.h"
+#include "notifications/client/header_value.h"
+#include "notifications/proxy/desktop_proxy.h"
+#include "notifications/proxy/proxy_choice.h"
+#include "notifications/proxy/proxy_user_information.h"
 #include "url/url.h"
 
 namespace quillstone::notifications {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "notifications/https_module.h"
-#include "notifications/stream_environment.h"
-#include "notifications/stream_wakeups.h"
+#include "notifications/client/https_module.h"
+#include "notifications/interfaces/stream_environment.h"
+#include "notifications/loop/stream_wakeups.h"
 #include "runtime/result.h"
 
 namespace quillstone::notifications {

@@ -1,8 +1,8 @@
-#include "notifications/event_reader.h"
+#include "notifications/events/event_reader.h"
 
 #include <algorithm>
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 
 namespace quillstone::notifications {
 

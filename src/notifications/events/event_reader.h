@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "notifications/event_stream_parser.h"
-#include "notifications/stream_environment.h"
+#include "notifications/events/event_stream_parser.h"
+#include "notifications/interfaces/stream_environment.h"
 #include "runtime/clock.h"
 
 namespace quillstone::notifications {

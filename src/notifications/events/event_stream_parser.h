@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 #include "runtime/result.h"
 
 namespace quillstone::notifications {

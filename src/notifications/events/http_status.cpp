@@ -1,4 +1,4 @@
-#include "notifications/http_status.h"
+#include "notifications/events/http_status.h"
 
 #include <string_view>
 

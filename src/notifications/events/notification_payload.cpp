@@ -1,4 +1,4 @@
-#include "notifications/notification_payload.h"
+#include "notifications/events/notification_payload.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "notifications/curl_response_body.h"
+#include "notifications/https/curl_response_body.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "notifications/curl_handles.h"
-#include "notifications/stream_environment.h"
-#include "notifications/stream_transport.h"
+#include "notifications/https/curl_handles.h"
+#include "notifications/interfaces/stream_environment.h"
+#include "notifications/interfaces/stream_transport.h"
 
 namespace quillstone::notifications {
 

@@ -1,4 +1,4 @@
-#include "notifications/curl_transport.h"
+#include "notifications/https/curl_transport.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "notifications/curl_response_body.h"
-#include "notifications/root_certificates.h"
-#include "notifications/stream_constants.h"
+#include "notifications/https/curl_response_body.h"
+#include "notifications/https/root_certificates.h"
+#include "notifications/interfaces/stream_constants.h"
 
 namespace quillstone::notifications {
 

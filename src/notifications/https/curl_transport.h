@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "notifications/curl_handles.h"
-#include "notifications/stream_transport.h"
-#include "notifications/stream_trust.h"
+#include "notifications/https/curl_handles.h"
+#include "notifications/https/stream_trust.h"
+#include "notifications/interfaces/stream_transport.h"
 #include "runtime/result.h"
 
 namespace quillstone::notifications {

@@ -22,7 +22,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT_DIR}/*.crt; do not edit.\n"
-  "#include \"notifications/root_certificates.h\"\n\n"
+  "#include \"notifications/https/root_certificates.h\"\n\n"
   "namespace quillstone::notifications {\n\n"
   "namespace {\n"
   "const unsigned char PUBLIC_ROOTS[${size} + 1] = {\n${bytes}0x00};\n"

@@ -1,8 +1,8 @@
 // The entry point of the stream's HTTPS module: everything else in it is
 // hidden, so its copies of shared code never stand in for the shell's.
 #include "config/version.h"
-#include "notifications/curl_transport.h"
-#include "notifications/stream_transport.h"
+#include "notifications/https/curl_transport.h"
+#include "notifications/interfaces/stream_transport.h"
 
 // The build's version; a copy built to stand for another build sets its own.
 #ifndef QUILLSTONE_HTTPS_MODULE_VERSION

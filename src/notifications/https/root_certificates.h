@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "notifications/stream_trust.h"
+#include "notifications/https/stream_trust.h"
 
 namespace quillstone::notifications {
 

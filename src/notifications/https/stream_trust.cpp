@@ -1,4 +1,4 @@
-#include "notifications/stream_trust.h"
+#include "notifications/https/stream_trust.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "config/extra_root_ca.h"
-#include "notifications/root_certificates.h"
+#include "notifications/https/root_certificates.h"
 
 namespace quillstone::notifications {
 

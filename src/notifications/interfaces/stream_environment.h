@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "notifications/notification_payload.h"
+#include "desktop/notification.h"
 #include "runtime/clock.h"
 #include "runtime/result.h"
 
@@ -45,7 +45,7 @@ class StreamEnvironment {
   // response head. An error means sending failed or no head arrived in time.
   [[nodiscard]] virtual Result<StreamResponse> open_stream(const std::string& cookie_header) = 0;
   // Hands a notification to the desktop; returns at once.
-  virtual void show(NotificationPayload payload) = 0;
+  virtual void show(desktop::Notification payload) = 0;
   // Why no request can ever be sent (the HTTPS client could not be built),
   // once open_stream has found it; nothing while requests can be tried.
   [[nodiscard]] virtual std::optional<Error> disabled() const { return std::nullopt; }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "notifications/stream_environment.h"
+#include "notifications/interfaces/stream_environment.h"
 #include "runtime/result.h"
 
 namespace quillstone::notifications {

@@ -1,6 +1,6 @@
-#include "notifications/backoff.h"
+#include "notifications/loop/backoff.h"
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 
 namespace quillstone::notifications {
 

@@ -1,10 +1,11 @@
-#include "notifications/stream_attempt.h"
+#include "notifications/loop/stream_attempt.h"
 
 #include "logging/log.h"
-#include "notifications/event_reader.h"
-#include "notifications/http_status.h"
-#include "notifications/session_cookie.h"
-#include "notifications/stream_constants.h"
+#include "notifications/events/event_reader.h"
+#include "notifications/events/http_status.h"
+#include "notifications/events/notification_payload.h"
+#include "notifications/interfaces/stream_constants.h"
+#include "notifications/session/session_cookie.h"
 
 namespace quillstone::notifications {
 

@@ -1,10 +1,10 @@
-#include "notifications/stream_task.h"
+#include "notifications/loop/stream_task.h"
 
 #include "logging/log.h"
-#include "notifications/backoff.h"
-#include "notifications/session_cookie.h"
-#include "notifications/stream_attempt.h"
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
+#include "notifications/loop/backoff.h"
+#include "notifications/loop/stream_attempt.h"
+#include "notifications/session/session_cookie.h"
 
 namespace quillstone::notifications {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "notifications/stream_environment.h"
-#include "notifications/stream_wakeups.h"
+#include "notifications/interfaces/stream_environment.h"
+#include "notifications/loop/stream_wakeups.h"
 #include "runtime/clock.h"
 
 namespace quillstone::notifications {

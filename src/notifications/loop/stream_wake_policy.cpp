@@ -1,4 +1,4 @@
-#include "notifications/stream_wake_policy.h"
+#include "notifications/loop/stream_wake_policy.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "notifications/stream_wake_sources.h"
+#include "notifications/loop/stream_wake_sources.h"
 
 #include "config/service.h"
 #include "logging/log.h"

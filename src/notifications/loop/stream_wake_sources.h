@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "notifications/stream_wakeups.h"
+#include "notifications/loop/stream_wakeups.h"
 #include "platform/app/app_handle.h"
 #include "platform/buses/resume_watch.h"
 #include "platform/window/cookie_watch.h"

@@ -1,4 +1,4 @@
-#include "notifications/stream_wakeups.h"
+#include "notifications/loop/stream_wakeups.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "notifications/stream_wake_policy.h"
+#include "notifications/loop/stream_wake_policy.h"
 #include "runtime/clock.h"
 
 namespace quillstone::notifications {

@@ -1,4 +1,4 @@
-#include "notifications/desktop_proxy.h"
+#include "notifications/proxy/desktop_proxy.h"
 
 #include <gio/gio.h>
 

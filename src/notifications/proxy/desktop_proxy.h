@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "notifications/proxy_choice.h"
+#include "notifications/proxy/proxy_choice.h"
 
 namespace quillstone::notifications {
 

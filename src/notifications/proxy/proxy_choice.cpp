@@ -1,4 +1,4 @@
-#include "notifications/proxy_choice.h"
+#include "notifications/proxy/proxy_choice.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "notifications/session_cookie.h"
+#include "notifications/session/session_cookie.h"
 
 #include <cstdint>
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 
 namespace quillstone::notifications {
 

@@ -1,10 +1,10 @@
-#include "notifications/webview_cookies.h"
+#include "notifications/session/webview_cookies.h"
 
 #include <vector>
 
 #include "config/service.h"
 #include "logging/log.h"
-#include "notifications/session_cookie.h"
+#include "notifications/session/session_cookie.h"
 #include "platform/window/webview_window.h"
 #include "runtime/runtime.h"
 #include "url/url.h"

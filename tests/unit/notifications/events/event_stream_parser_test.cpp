@@ -1,4 +1,4 @@
-#include "notifications/event_stream_parser.h"
+#include "notifications/events/event_stream_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "notifications/stream_trust.h"
+#include "notifications/https/stream_trust.h"
 
 #include <gtest/gtest.h>
 #include <openssl/pem.h>

@@ -1,10 +1,10 @@
-#include "notifications/backoff.h"
+#include "notifications/loop/backoff.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 
 namespace quillstone::notifications {
 namespace {

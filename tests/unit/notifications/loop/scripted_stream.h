@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "notifications/stream_environment.h"
-#include "notifications/stream_wakeups.h"
+#include "notifications/events/notification_payload.h"
+#include "notifications/interfaces/stream_environment.h"
+#include "notifications/loop/stream_wakeups.h"
 #include "runtime/clock.h"
 
 // A scripted world for the stream's loop: a clock that moves only when the

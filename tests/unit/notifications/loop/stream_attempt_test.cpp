@@ -1,4 +1,4 @@
-#include "notifications/stream_attempt.h"
+#include "notifications/loop/stream_attempt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "notifications/stream_constants.h"
+#include "notifications/interfaces/stream_constants.h"
 #include "scripted_stream.h"
 #include "support/log_capture.h"
 

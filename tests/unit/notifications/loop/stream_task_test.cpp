@@ -1,4 +1,4 @@
-#include "notifications/stream_task.h"
+#include "notifications/loop/stream_task.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "notifications/stream_wake_policy.h"
+#include "notifications/loop/stream_wake_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "notifications/stream_wakeups.h"
+#include "notifications/loop/stream_wakeups.h"
 #include "scripted_stream.h"
 
 namespace quillstone::notifications {

@@ -1,4 +1,4 @@
-#include "notifications/proxy_user_information.h"
+#include "notifications/proxy/proxy_user_information.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "notifications/session_cookie.h"
+#include "notifications/session/session_cookie.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "notifications/header_value.h"
+#include "notifications/client/header_value.h"
 
 namespace quillstone::notifications {
 namespace {

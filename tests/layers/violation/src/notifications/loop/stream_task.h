@@ -1,0 +1,4 @@
+#pragma once
+
+// A higher part including a lower one: allowed.
+#include "notifications/https/curl_transport.h"
