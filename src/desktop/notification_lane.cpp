@@ -25,9 +25,6 @@ constexpr const char* DAEMON_INTERFACE = "org.freedesktop.Notifications";
 // The bus's default: long enough for any daemon that answers at all.
 constexpr int CALL_TIMEOUT_MS = -1;
 
-void unref_context(GMainContext* context) { g_main_context_unref(context); }
-void unref_loop(GMainLoop* loop) { g_main_loop_unref(loop); }
-
 }  // namespace
 
 // Everything but the gate is touched on the lane's thread only.
@@ -36,8 +33,8 @@ struct NotificationLane::State {
 
   std::string app_name;
   DeliveryGate gate;
-  platform::GOwned<GMainContext, unref_context> context{g_main_context_new()};
-  platform::GOwned<GMainLoop, unref_loop> loop{g_main_loop_new(context.get(), FALSE)};
+  platform::GOwned<GMainContext, g_main_context_unref> context{g_main_context_new()};
+  platform::GOwned<GMainLoop, g_main_loop_unref> loop{g_main_loop_new(context.get(), FALSE)};
 
   platform::GObjectPtr<GDBusConnection> bus;
   bool connecting = false;
@@ -63,7 +60,7 @@ struct NotificationLane::State {
   void connected(platform::GObjectPtr<GDBusConnection> connection);
   void forget_bus();
   void ask_capabilities();
-  void answered_capabilities(unsigned generation, GAsyncResult* result);
+  void answered_capabilities(GObject* asked, unsigned generation, GAsyncResult* result);
   void send_pending(bool escape);
   void send(const Notification& notification, bool escape);
   void fail_pending();
@@ -145,18 +142,17 @@ void NotificationLane::State::ask_capabilities() {
       G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto call = platform::GlibContext<CapabilitiesCall>::take_back(data);
-        (void)source;
-        call->state->answered_capabilities(call->generation, result);
+        call->state->answered_capabilities(source, call->generation, result);
       },
       platform::GlibContext<CapabilitiesCall>::hand_over(
           std::make_unique<CapabilitiesCall>(CapabilitiesCall{this, owner_generation})));
 }
 
-void NotificationLane::State::answered_capabilities(unsigned generation, GAsyncResult* result) {
-  const auto asked = platform::GObjectPtr<GObject>::adopt(g_async_result_get_source_object(result));
-  const auto reply = platform::GVariantPtr::adopt(
-      g_dbus_connection_call_finish(G_DBUS_CONNECTION(asked.get()), result, nullptr));
-  if (!bus || asked.get() != G_OBJECT(bus.get())) {
+void NotificationLane::State::answered_capabilities(GObject* asked, unsigned generation,
+                                                    GAsyncResult* result) {
+  const auto reply =
+      platform::GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(asked), result, nullptr));
+  if (!bus || asked != G_OBJECT(bus.get())) {
     pump();  // an answer over a connection given up since
     return;
   }

@@ -2,14 +2,13 @@
 #include "desktop/notification_text.h"
 
 #include "text/markup_escape.h"
+#include "text/utf8.h"
 
 namespace quillstone::desktop {
 
 namespace {
 
 constexpr std::string_view ELLIPSIS = "\u2026";
-
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
 }  // namespace
 
@@ -20,12 +19,7 @@ std::string cap_notification_text(std::string_view text, std::size_t cap) {
   if (cap < ELLIPSIS.size()) {
     return {};
   }
-  std::size_t end = cap - ELLIPSIS.size();
-  // Back to the first byte of the sequence that would be cut.
-  while (end > 0 && is_continuation(text[end])) {
-    --end;
-  }
-  std::string capped(text.substr(0, end));
+  std::string capped(text::utf8_prefix(text, cap - ELLIPSIS.size()));
   capped += ELLIPSIS;
   return capped;
 }

@@ -4,22 +4,13 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace quillstone::downloads {
-
-namespace {
-
-bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U; }
-
-}  // namespace
 
 std::string fit_name(std::string_view stem, std::string_view suffix, std::size_t max_bytes) {
   if (stem.size() + suffix.size() > max_bytes) {
-    std::size_t keep = suffix.size() < max_bytes ? max_bytes - suffix.size() : 0;
-    // Backs off to the first byte of the character that would be split.
-    while (keep > 0 && is_continuation_byte(stem[keep])) {
-      --keep;
-    }
-    stem = stem.substr(0, keep);
+    stem = text::utf8_prefix(stem, suffix.size() < max_bytes ? max_bytes - suffix.size() : 0);
   }
   std::string name(stem);
   name += suffix;

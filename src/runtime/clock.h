@@ -15,7 +15,6 @@ class Clock {
 
   virtual ~Clock() = default;
   [[nodiscard]] virtual TimePoint now() const = 0;
-  virtual void sleep_for(Duration duration) = 0;
   // Waits on `condition`, with `lock` held, until it is notified or `until`
   // passes; it may return early, as the condition's own waits may.
   virtual void wait_until(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
@@ -27,7 +26,7 @@ class Clock {
   }
 };
 
-// The real clock: steady time and real sleeps.
+// The real clock: steady time.
 Clock& system_clock();
 
 }  // namespace quillstone::runtime

@@ -25,7 +25,6 @@ ThreadPool& blocking_pool() {
 class SystemClock final : public Clock {
  public:
   [[nodiscard]] TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  void sleep_for(Duration duration) override { std::this_thread::sleep_for(duration); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ void append_lossy_utf8(std::string_view bytes, std::string& out);
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points above U+10FFFF).
 [[nodiscard]] bool is_utf8(std::string_view bytes);
+
+// The longest start of `text` of at most `max_bytes` bytes that does not end
+// inside a UTF-8 sequence, for cutting text to a size.
+[[nodiscard]] std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
 }  // namespace quillstone::text

@@ -1,7 +1,6 @@
 #include "notifications/client/notification_http_client.h"
 
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>

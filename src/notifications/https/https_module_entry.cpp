@@ -4,13 +4,8 @@
 #include "notifications/https/curl_transport.h"
 #include "notifications/interfaces/stream_transport.h"
 
-// The build's version; a copy built to stand for another build sets its own.
-#ifndef QUILLSTONE_HTTPS_MODULE_VERSION
-#define QUILLSTONE_HTTPS_MODULE_VERSION quillstone::config::VERSION.data()
-#endif
-
 extern "C" __attribute__((visibility("default"))) const char* quillstone_stream_transport_version() {
-  return QUILLSTONE_HTTPS_MODULE_VERSION;
+  return quillstone::config::VERSION.data();
 }
 
 extern "C" __attribute__((visibility("default"))) void quillstone_build_stream_transport(

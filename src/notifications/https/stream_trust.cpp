@@ -22,25 +22,23 @@ struct X509InfoStackDeleter {
   void operator()(STACK_OF(X509_INFO) * stack) const { sk_X509_INFO_pop_free(stack, X509_INFO_free); }
 };
 
-// Adds the certificates of a PEM text to the store; how many were added.
-int add_pem(X509_STORE* store, std::string_view pem) {
+// Adds the certificates of a PEM text to the store.
+void add_pem(X509_STORE* store, std::string_view pem) {
   if (pem.empty()) {
-    return 0;
+    return;
   }
   std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   if (!bio) {
-    return 0;
+    return;
   }
   std::unique_ptr<STACK_OF(X509_INFO), X509InfoStackDeleter> infos(
       PEM_X509_INFO_read_bio(bio.get(), nullptr, nullptr, nullptr));
-  int added = 0;
   for (int i = 0; infos && i < sk_X509_INFO_num(infos.get()); ++i) {
     X509_INFO* info = sk_X509_INFO_value(infos.get(), i);
-    if (info->x509 != nullptr && X509_STORE_add_cert(store, info->x509) == 1) {
-      ++added;
+    if (info->x509 != nullptr) {
+      X509_STORE_add_cert(store, info->x509);
     }
   }
-  return added;
 }
 
 int store_size(X509_STORE* store) { return sk_X509_OBJECT_num(X509_STORE_get0_objects(store)); }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "logging/redact.h"
+#include "url/code_points.h"
 #include "url/percent_encoding.h"
 #include "url/url.h"
 
@@ -13,22 +15,17 @@ namespace {
 
 constexpr std::string_view SCHEME_END = "://";
 constexpr std::string_view UNREADABLE = "(an unreadable proxy address)";
-constexpr std::string_view REMOVED = "[redacted]";
 // A user name or password this short matches inside ordinary words; it is
 // removed only where it stands with the rest of the user information.
 constexpr std::size_t SHORTEST_PART = 3;
-
-bool scheme_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-         c == '.';
-}
 
 // Where the authority starts: after "scheme://" when the address has a
 // scheme, else at its start (the HTTP library then assumes http).
 std::size_t authority_start(std::string_view proxy) {
   const auto end = proxy.find(SCHEME_END);
   if (end == std::string_view::npos || end == 0 ||
-      !std::all_of(proxy.begin(), proxy.begin() + static_cast<std::ptrdiff_t>(end), scheme_character)) {
+      !std::all_of(proxy.begin(), proxy.begin() + static_cast<std::ptrdiff_t>(end),
+                   [](unsigned char c) { return url::is_scheme_code_point(c); })) {
     return 0;
   }
   return end + SCHEME_END.size();
@@ -132,11 +129,11 @@ std::string scrub_user_information(std::string_view text, std::span<const std::s
   std::sort(wholes.begin(), wholes.end(), longer);
   std::sort(parts.begin(), parts.end(), longer);
   for (const std::string& whole : wholes) {
-    replace_all(scrubbed, whole, whole.ends_with('@') ? std::string_view() : REMOVED);
+    replace_all(scrubbed, whole, whole.ends_with('@') ? std::string_view() : log::REDACTED);
   }
   for (const std::string& part : parts) {
     if (part.size() >= SHORTEST_PART) {
-      replace_all(scrubbed, part, REMOVED);
+      replace_all(scrubbed, part, log::REDACTED);
     }
   }
   scrub_urls(scrubbed);

@@ -1,10 +1,5 @@
 #include "platform/app/app_core.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-
 #include "os/physical_memory.h"
 #include "runtime/precondition.h"
 

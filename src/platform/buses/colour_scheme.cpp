@@ -13,8 +13,7 @@ constexpr const char* PORTAL_NAME = "org.freedesktop.portal.Desktop";
 constexpr const char* PORTAL_PATH = "/org/freedesktop/portal/desktop";
 constexpr const char* SETTINGS_INTERFACE = "org.freedesktop.portal.Settings";
 
-void apply_colour_scheme(GVariant* value) {
-  std::optional<bool> dark = prefers_dark(value);
+void apply_colour_scheme(std::optional<bool> dark) {
   GtkSettings* settings = gtk_settings_get_default();
   if (!dark || !settings) {
     return;
@@ -22,50 +21,45 @@ void apply_colour_scheme(GVariant* value) {
   g_object_set(settings, "gtk-application-prefer-dark-theme", *dark, nullptr);
 }
 
-void read_colour_scheme(GDBusConnection* bus, const char* method, GAsyncReadyCallback done) {
-  g_dbus_connection_call(bus, PORTAL_NAME, PORTAL_PATH, SETTINGS_INTERFACE, method,
-                         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, done, nullptr);
-}
-
 void take_colour_scheme(GVariant* reply, const char* method) {
   GVariantPtr value = GVariantPtr::adopt(setting_of_read_reply(reply));
   std::optional<bool> dark = prefers_dark(value.get());
   const char* shown = !dark ? "unknown" : (*dark ? "yes" : "no");
   log::debug("desktop colour scheme read", {{"method", method}, {"dark", shown}});
-  apply_colour_scheme(value.get());
+  apply_colour_scheme(dark);
 }
 
-void on_read_answered(GObject* source, GAsyncResult* result, gpointer) {
+void on_read_answered(GObject* source, GAsyncResult* result, gpointer data);
+
+// `method` is a literal: it is handed to the answer as it stands.
+void read_colour_scheme(GDBusConnection* bus, const char* method) {
+  g_dbus_connection_call(bus, PORTAL_NAME, PORTAL_PATH, SETTINGS_INTERFACE, method,
+                         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, on_read_answered,
+                         const_cast<char*>(method));
+}
+
+void on_read_answered(GObject* source, GAsyncResult* result, gpointer data) {
+  const auto* method = static_cast<const char*>(data);
   GErrorPtr error;
   auto reply =
       GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
   if (reply) {
-    take_colour_scheme(reply.get(), "Read");
-  }
-}
-
-void on_read_one_answered(GObject* source, GAsyncResult* result, gpointer) {
-  GErrorPtr error;
-  auto reply =
-      GVariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error.out()));
-  if (reply) {
-    take_colour_scheme(reply.get(), "ReadOne");
+    take_colour_scheme(reply.get(), method);
     return;
   }
   // Portals before version 2 of the interface have only Read; without a
   // portal at all the toolkit's default stays.
-  if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
-    read_colour_scheme(G_DBUS_CONNECTION(source), "Read", on_read_answered);
+  if (g_str_equal(method, "ReadOne") &&
+      g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+    read_colour_scheme(G_DBUS_CONNECTION(source), "Read");
   }
 }
 
 void on_settings_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
   GVariantPtr value = GVariantPtr::adopt(colour_scheme_of_setting_changed(parameters));
-  if (value) {
-    apply_colour_scheme(value.get());
-  }
+  apply_colour_scheme(prefers_dark(value.get()));
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ void follow_on(GObjectPtr<GDBusConnection> connection,
     keep({});
     return;
   }
-  read_colour_scheme(bus, "ReadOne", on_read_one_answered);
+  read_colour_scheme(bus, "ReadOne");
   g_dbus_connection_signal_subscribe(bus, PORTAL_NAME, SETTINGS_INTERFACE, "SettingChanged", PORTAL_PATH,
                                      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_settings_changed, nullptr,
                                      nullptr);

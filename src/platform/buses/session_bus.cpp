@@ -27,15 +27,6 @@ void on_connected(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-GObjectPtr<GDBusConnection> private_session_bus() {
-  GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-  if (!address) {
-    return {};
-  }
-  return kept_open_on_bus_loss(
-      g_dbus_connection_new_for_address_sync(address.get(), FLAGS, nullptr, nullptr, nullptr));
-}
-
 void private_session_bus_async(Done done) {
   GString_ address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!address) {

@@ -9,12 +9,9 @@
 namespace quillstone::platform {
 
 // A session-bus connection of our own, instead of the shared one, which ends
-// the process when the bus goes away: this one only closes. Null when there
-// is no session bus. Blocks while it connects.
-[[nodiscard]] GObjectPtr<GDBusConnection> private_session_bus();
-
-// The same without blocking: `done` gets the connection (null when there is
-// none) on the calling thread's main context.
+// the process when the bus goes away: this one only closes. Made without
+// blocking: `done` gets the connection (null when there is no session bus)
+// on the calling thread's main context.
 void private_session_bus_async(std::function<void(GObjectPtr<GDBusConnection>)> done);
 
 }  // namespace quillstone::platform

@@ -129,13 +129,12 @@ Result<std::string> page_bridge_extension_directory() {
   return directory.value().string();
 }
 
-void install_page_bridge(AppCore& core, WebKitWebContext* context) {
+void install_page_bridge(AppCore& core, WebKitWebContext* context, const Result<std::string>& directory) {
   QUILLSTONE_EXPECT(context != nullptr, "the page bridge is installed on a web context");
   // With the script API switched off, pages get no bridge and no plug-in scripts.
   if (!core.config.script_api_in_pages) {
     return;
   }
-  auto directory = page_bridge_extension_directory();
   if (!directory.ok()) {
     // Pages then have no bridge at all: every command is out of reach.
     log::warn("page bridge unavailable", {{"error", directory.error().display()}});

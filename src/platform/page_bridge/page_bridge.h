@@ -43,9 +43,10 @@ void register_page_command(const AppHandle& app, std::string identifier, PageCom
 [[nodiscard]] Result<std::string> page_bridge_extension_directory();
 
 // Engine glue, main thread only. `install_page_bridge` prepares a new
-// web context before its first web process starts; `attach_page_bridge`
+// web context before its first web process starts, with the extension's
+// folder as page_bridge_extension_directory gave it; `attach_page_bridge`
 // answers the calls of one web view.
-void install_page_bridge(AppCore& core, WebKitWebContext* context);
+void install_page_bridge(AppCore& core, WebKitWebContext* context, const Result<std::string>& directory);
 void attach_page_bridge(AppCore& core, WebKitWebView* view, std::vector<ScopedSignal>& signals);
 
 }  // namespace quillstone::platform

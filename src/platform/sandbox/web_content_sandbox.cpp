@@ -11,7 +11,6 @@
 #include "logging/log.h"
 #include "os/executable.h"
 #include "platform/sandbox/sandbox_probe.h"
-#include "runtime/runtime.h"
 
 namespace quillstone::platform {
 

@@ -13,7 +13,6 @@
 
 #include "logging/log.h"
 #include "platform/app/app_core.h"
-#include "platform/page_bridge/page_bridge.h"
 #include "platform/sandbox/sandbox_policy.h"
 #include "platform/web_context/web_context.h"
 #include "platform/web_context/web_context_private.h"
@@ -24,11 +23,11 @@ namespace quillstone::platform {
 // The web processes load the page bridge from its folder, which the sandbox
 // then shows them read-only. The engine has the last word (its own variable
 // can turn the sandbox off), so what it reads back is what is logged.
-SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision) {
+SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision,
+                                          const Result<std::string>& bridge) {
   if (decision.enabled) {
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    auto bridge = page_bridge_extension_directory();
-    if (bridge.ok() && g_file_test(bridge.value().c_str(), G_FILE_TEST_IS_DIR)) {
+    if (bridge.ok()) {
       webkit_web_context_add_path_to_sandbox(context, bridge.value().c_str(), TRUE);
     }
     decision = settle_sandbox(std::move(decision), webkit_web_context_get_sandbox_enabled(context) != FALSE);

@@ -31,11 +31,14 @@ Result<WebKitWebContext*> shared_web_context(AppCore& core) {
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
                                       "memory-pressure-settings", memory.get(), nullptr)));
   WebKitWebContext* context = core.web_context.get();
-  if (SandboxDecision applied = apply_web_content_sandbox(context, std::move(sandbox)); applied.enabled) {
+  // Found and checked once: the sandbox shows the folder, the bridge loads from it.
+  const Result<std::string> bridge = page_bridge_extension_directory();
+  if (SandboxDecision applied = apply_web_content_sandbox(context, std::move(sandbox), bridge);
+      applied.enabled) {
     core.unverified_sandbox = std::move(applied);
   }
   serve_local_assets(core, context);
-  install_page_bridge(core, context);
+  install_page_bridge(core, context, bridge);
   prefer_user_languages(context);
   return context;
 }

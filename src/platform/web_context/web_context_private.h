@@ -8,6 +8,7 @@
 #include "platform/app/memory_budget.h"
 #include "platform/gobject/gobject_ptr.h"
 #include "platform/sandbox/sandbox_policy.h"
+#include "runtime/result.h"
 
 namespace quillstone::platform {
 
@@ -27,8 +28,10 @@ void serve_local_assets(AppCore& core, WebKitWebContext* context);
 
 // Whether web content runs in the engine's sandbox, decided before the
 // context (see PendingSandboxDecision): applied to the context, read back
-// and, when it is off, logged with one warning. The decision as it stands.
-SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision);
+// and, when it is off, logged with one warning; the page bridge's folder
+// (`bridge`, when it was found) is shown to the sandbox. The decision as it stands.
+SandboxDecision apply_web_content_sandbox(WebKitWebContext* context, SandboxDecision decision,
+                                          const Result<std::string>& bridge);
 
 // Spell checking in the languages of the user's locale; once.
 void check_spelling(WebKitWebContext* context);

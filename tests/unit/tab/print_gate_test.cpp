@@ -14,7 +14,6 @@ using TimePoint = runtime::Clock::TimePoint;
 class ManualClock final : public runtime::Clock {
  public:
   [[nodiscard]] TimePoint now() const override { return now_; }
-  void sleep_for(Duration duration) override { now_ += duration; }
   void set(Duration since_start) { now_ = TimePoint{} + 1000h + since_start; }
 
  private:

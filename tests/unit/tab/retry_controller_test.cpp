@@ -19,7 +19,6 @@ using TimePoint = runtime::Clock::TimePoint;
 class ManualClock final : public runtime::Clock {
  public:
   [[nodiscard]] TimePoint now() const override { return now_; }
-  void sleep_for(Duration duration) override { now_ += duration; }
   void set(Duration since_start) { now_ = START + since_start; }
 
   static constexpr TimePoint START = TimePoint{} + 1000h;

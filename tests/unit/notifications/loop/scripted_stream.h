@@ -26,7 +26,6 @@ using Duration = runtime::Clock::Duration;
 class ManualClock final : public runtime::Clock {
  public:
   [[nodiscard]] TimePoint now() const override { return now_; }
-  void sleep_for(Duration duration) override { run_until(now_ + duration); }
   // A wait between attempts: time moves to its end or to the next
   // happening, whichever is first; the happening then runs.
   void wait_until(std::condition_variable& /*condition*/, std::unique_lock<std::mutex>& lock,
@@ -186,10 +185,7 @@ class FakeEnvironment final : public StreamEnvironment {
                                                    clock_, wakeups_, std::move(next.steps), &body_dropped)};
   }
 
-  void show(NotificationPayload payload) override {
-    shown.push_back(std::move(payload));
-    shown_times.push_back(clock_.elapsed());
-  }
+  void show(NotificationPayload payload) override { shown.push_back(std::move(payload)); }
 
   std::optional<Error> disabled() const override {
     return broken_client && !sent_cookie_headers.empty() ? broken_client : std::nullopt;
@@ -202,7 +198,6 @@ class FakeEnvironment final : public StreamEnvironment {
   std::vector<bool> fresh_connections;
   std::vector<Duration> cookie_read_times;
   std::vector<NotificationPayload> shown;
-  std::vector<Duration> shown_times;
   bool body_dropped = false;
   // The client cannot be built: found by the first request.
   std::optional<Error> broken_client;

@@ -7,14 +7,24 @@
 namespace quillstone::platform {
 namespace {
 
-struct SettingCase {
+struct Case {
   const char* name = "";
-  const char* parameters = "";  // GVariant text, with its type
+  const char* text = "";  // GVariant text, with its type
   std::optional<bool> dark;
 };
 
+// Whether the value that `extract` takes out of the GVariant written as
+// `text` prefers dark; nothing when it takes none out.
+std::optional<bool> dark_of(GVariant* (*extract)(GVariant*), const char* text) {
+  GVariantPtr input =
+      GVariantPtr::adopt(g_variant_ref_sink(g_variant_parse(nullptr, text, nullptr, nullptr, nullptr)));
+  EXPECT_NE(input.get(), nullptr) << text;
+  GVariantPtr value = GVariantPtr::adopt(input ? extract(input.get()) : nullptr);
+  return value ? prefers_dark(value.get()) : std::nullopt;
+}
+
 // A SettingChanged signal can come from any peer on the bus, in any signature.
-const SettingCase SETTING_CASES[] = {
+const Case SETTING_CASES[] = {
     {"dark", "('org.freedesktop.appearance', 'color-scheme', <uint32 1>)", true},
     {"light", "('org.freedesktop.appearance', 'color-scheme', <uint32 2>)", false},
     {"no preference", "('org.freedesktop.appearance', 'color-scheme', <uint32 0>)", false},
@@ -28,29 +38,15 @@ const SettingCase SETTING_CASES[] = {
 };
 
 TEST(PortalSettingChanged, ReadsOnlyThePortalsSignature) {
-  for (const SettingCase& row : SETTING_CASES) {
+  for (const Case& row : SETTING_CASES) {
     SCOPED_TRACE(row.name);
-    GVariant* parameters =
-        g_variant_ref_sink(g_variant_parse(nullptr, row.parameters, nullptr, nullptr, nullptr));
-    ASSERT_NE(parameters, nullptr);
-    GVariant* value = colour_scheme_of_setting_changed(parameters);
-    EXPECT_EQ(value ? prefers_dark(value) : std::nullopt, row.dark);
-    if (value) {
-      g_variant_unref(value);
-    }
-    g_variant_unref(parameters);
+    EXPECT_EQ(dark_of(colour_scheme_of_setting_changed, row.text), row.dark);
   }
   EXPECT_EQ(colour_scheme_of_setting_changed(nullptr), nullptr);
 }
 
-struct ReplyCase {
-  const char* name = "";
-  const char* reply = "";  // GVariant text, with its type
-  std::optional<bool> dark;
-};
-
 // ReadOne answers the value in one box, Read (before version 2) in two.
-const ReplyCase REPLY_CASES[] = {
+const Case REPLY_CASES[] = {
     {"ReadOne dark", "(<uint32 1>,)", true},
     {"ReadOne light", "(<uint32 2>,)", false},
     {"Read dark", "(<<uint32 1>>,)", true},
@@ -62,16 +58,9 @@ const ReplyCase REPLY_CASES[] = {
 };
 
 TEST(PortalReadReply, UnboxesReadOneAndRead) {
-  for (const ReplyCase& row : REPLY_CASES) {
+  for (const Case& row : REPLY_CASES) {
     SCOPED_TRACE(row.name);
-    GVariant* reply = g_variant_ref_sink(g_variant_parse(nullptr, row.reply, nullptr, nullptr, nullptr));
-    ASSERT_NE(reply, nullptr);
-    GVariant* value = setting_of_read_reply(reply);
-    EXPECT_EQ(value ? prefers_dark(value) : std::nullopt, row.dark);
-    if (value) {
-      g_variant_unref(value);
-    }
-    g_variant_unref(reply);
+    EXPECT_EQ(dark_of(setting_of_read_reply, row.text), row.dark);
   }
   EXPECT_EQ(setting_of_read_reply(nullptr), nullptr);
 }
