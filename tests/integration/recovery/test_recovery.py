@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from quillstone_it import network_links, page, paths, x11
+from quillstone_it import network_links, page, paths, processes, x11
 from quillstone_it.service import PORT_LOCK, ServiceProcess, listen_on_service_port
 from quillstone_it.system_bus import SystemBus
 from quillstone_it.testcase import ShellTestCase
@@ -235,17 +235,6 @@ class StoppedWebProcessTest(RecoveryCase):
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
 
 
-def resident_mb(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
-
-
 class MemoryLimitTest(RecoveryCase):
     """The engine holds each page to a budget: a page that keeps growing is
     ended there and the calendar comes back by itself; one that behaves is
@@ -260,7 +249,7 @@ class MemoryLimitTest(RecoveryCase):
         peak = 0
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline and os.path.exists(f"/proc/{grown}"):
-            peak = max(peak, resident_mb(grown))
+            peak = max(peak, processes.resident_mb(grown))
             if any(re.search(MEMORY_END, line) for line in shell.output()):
                 break
             time.sleep(0.1)
@@ -303,13 +292,13 @@ class MemoryLimitTest(RecoveryCase):
         # Measured once the page has settled: its process still grows for a
         # while after the load, the more so on a busy machine.
         time.sleep(10)
-        start = resident_mb(first)
+        start = processes.resident_mb(first)
         # A few of the engine's looks at the page's memory (one every 10 s).
         time.sleep(25)
         self.assertEqual(page.web_process_pids(shell.pid), [first])
         result = self.control.run_in_page("window.__kept + ' ' + window.scrollY")
         self.assertEqual(result, "still here 120")
-        self.assertLess(resident_mb(first), start * 1.1 + 10)
+        self.assertLess(processes.resident_mb(first), start * 1.1 + 10)
         output = "\n".join(shell.output())
         self.assertNotIn("memory", output)
         self.assertNotIn("web content stopped", output)

@@ -1,5 +1,7 @@
-"""Ending the processes that tests start."""
+"""The processes that tests start: their trees, names and use of the machine,
+read from /proc, and their end."""
 
+import os
 import signal
 import subprocess
 
@@ -15,3 +17,68 @@ def terminate(process, grace=10):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def _children(pid):
+    """The children of every thread of `pid`; none once it has ended."""
+    found = []
+    task = f"/proc/{pid}/task"
+    try:
+        threads = os.listdir(task)
+    except OSError:
+        return found
+    for thread in threads:
+        try:
+            with open(f"{task}/{thread}/children", encoding="ascii") as handle:
+                found += [int(child) for child in handle.read().split()]
+        except OSError:
+            pass
+    return found
+
+
+def descendants(pid):
+    """The process ids below `pid`, however deep, each parent before its
+    children (so that the reversed list ends the deepest first)."""
+    found, stack = [], [pid]
+    while stack:
+        for child in _children(stack.pop()):
+            found.append(child)
+            stack.append(child)
+    return found
+
+
+def command_name(pid):
+    """The process's name as the kernel keeps it (its first 15 characters);
+    empty once the process has ended."""
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8", errors="replace") as handle:
+            return handle.read().strip()
+    except OSError:
+        return ""
+
+
+def resident_mb(pid):
+    """The process's resident memory in MB; 0 once it has ended."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii", errors="replace") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
+def cpu_seconds(pids):
+    """The user and system CPU seconds the processes have used so far (the
+    ones that have ended count for nothing)."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as handle:
+                # The name sits in parentheses and may hold spaces and parentheses itself.
+                fields = handle.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
