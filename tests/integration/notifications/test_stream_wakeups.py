@@ -117,9 +117,7 @@ class LinkCase(WakeCase):
 
     def setUp(self):
         super().setUp()
-        network_links.remove_link()
-        network_links.add_link()
-        self.addCleanup(network_links.remove_link)
+        network_links.fresh_link(self.addCleanup)
 
 
 class NetworkChangeTest(LinkCase):

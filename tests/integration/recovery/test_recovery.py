@@ -145,10 +145,7 @@ class ResumeRetriesTheFailedPageTest(RecoveryCase):
         # taken for the network coming back would retry nothing.
         self.assertTrue(network_links.in_private_network(),
                         "needs the private network of run-headless --private-network for its default route")
-        network_links.remove_link()
-        network_links.add_link()
-        self.addCleanup(network_links.remove_link)
-        network_links.add_default_route()
+        network_links.fresh_link(self.addCleanup, default_route=True)
 
     def test_a_resume_retries_at_once_what_the_timer_would_retry_16_s_later(self):
         system_bus = SystemBus().start()
