@@ -2,6 +2,7 @@
 read from /proc, and their end."""
 
 import os
+import select
 import signal
 import subprocess
 
@@ -17,6 +18,19 @@ def terminate(process, grace=10):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def start_until_ready(command, what, timeout=30, stderr=None):
+    """Starts a helper that prints "ready" on its first line once it serves,
+    and returns its process; one that says anything else, or nothing within
+    `timeout` seconds, is ended and raises, naming `what`."""
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr)
+    ready, _, _ = select.select([process.stdout], [], [], timeout)
+    line = process.stdout.readline().decode().strip() if ready else ""
+    if line != "ready":
+        terminate(process, grace=10)
+        raise RuntimeError(f"{what} did not start: " + line)
+    return process
 
 
 def _children(pid):
