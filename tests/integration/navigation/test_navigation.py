@@ -244,7 +244,11 @@ class ExternalOpenBurstTest(NavigationCase):
         environment.launchers.add("xdg-open", delay=2)
         environment, shell, window, _ = self.open_calendar(environment=environment)
         # Control: the pinger is answered by an idle window.
-        self.assertIsNotNone(x11.MainLoopPinger(window).ping(10), "an idle window answers the ping")
+        pinger = x11.MainLoopPinger(window)
+        try:
+            self.assertIsNotNone(pinger.ping(10), "an idle window answers the ping")
+        finally:
+            pinger.close()
 
         since = len(shell.output())
         self.control.run_in_page("""(function () {

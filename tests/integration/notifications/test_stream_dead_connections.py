@@ -6,7 +6,6 @@ and the user may sign in while the stream waits signed out.
 Each test prints the seconds it measures as "measured: <what> <seconds>" on
 stderr for the benchmark."""
 
-import socket
 import subprocess
 import threading
 import time

@@ -251,7 +251,7 @@ class MemoryLimitTest(RecoveryCase):
                 break
             time.sleep(0.1)
         mark = self.last_report()
-        index, _ = shell.wait_for_log(MEMORY_END)
+        shell.wait_for_log(MEMORY_END)
         # Ended near its budget (with the engine's libraries on top and up to
         # one look's growth past it), far below what it would have reached;
         # the benchmark measures how near.
