@@ -45,19 +45,15 @@ class NotificationCase(ShellTestCase):
         return shell, token
 
     def sign_in(self, user):
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         self.control.navigate_page("/login?user=" + user)
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
         return [s for s in self.control.sessions() if s["user"] == user][-1]["token"]
 
     def sign_out(self):
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         self.control.navigate_page("/logout")
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
-
-    def last_report(self):
-        reports = self.control.reports()
-        return reports[-1]["seq"] if reports else 0
 
     def wait_for_stream_with(self, token, timeout=90):
         """The open stream whose request carried this session token."""

@@ -91,14 +91,6 @@ class RecoveryCase(ShellTestCase):
         return self.control.wait_for_report(
             "flag", lambda r: r["page"] == "calendar" and r["frame"] == "top", since=since, timeout=timeout)
 
-    def last_report(self):
-        reports = self.control.reports()
-        return reports[-1]["seq"] if reports else 0
-
-    def last_request(self):
-        requests = self.control.requests()
-        return requests[-1]["seq"] if requests else 0
-
 
 class ServiceDownTest(RecoveryCase):
     service_options = None
@@ -193,7 +185,7 @@ class ReloadBeforeTheErrorPageTest(RecoveryCase):
         page.key("--delay", "0", "ctrl+r", "ctrl+r", "ctrl+r")
         shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page load failed ")
         self.service.start()
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         page.key("ctrl+r")
         self.wait_for_calendar(since=mark)
 
@@ -202,7 +194,7 @@ class ReloadBeforeTheErrorPageTest(RecoveryCase):
         x11.run("xdotool", "type", "--delay", "30", "unsaved")
         draft = "document.getElementById('draft').value"
         self.control.wait_until(lambda: self.control.run_in_page(draft) == "unsaved", 30, "the draft typed")
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         since = len(shell.output())
         time.sleep(self.LONGEST_RETRY)
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
@@ -217,13 +209,13 @@ class StoppedWebProcessTest(RecoveryCase):
         self.wait_for_calendar()
 
         first = page.wait_for_web_process(shell.pid)
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         os.kill(first, signal.SIGKILL)
         index, _ = shell.wait_for_log(WEB_CONTENT_STOPPED)
         self.wait_for_calendar(since=mark)
 
         second = page.wait_for_web_process(shell.pid, other_than=[first])
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         os.kill(second, signal.SIGKILL)
         shell.wait_for_log(WEB_CONTENT_STOPPED, since=index + 1)
         text = page.wait_for_text(window, STOPPED)
@@ -250,7 +242,7 @@ class MemoryLimitTest(RecoveryCase):
             if any(re.search(MEMORY_END, line) for line in shell.output()):
                 break
             time.sleep(0.1)
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         shell.wait_for_log(MEMORY_END)
         # Ended near its budget (with the engine's libraries on top and up to
         # one look's growth past it), far below what it would have reached;
@@ -274,7 +266,7 @@ class MemoryLimitTest(RecoveryCase):
         window = shell.wait_for_window()
         index, _ = shell.wait_for_log(MEMORY_END, timeout=120)
         shell.wait_for_log(MEMORY_STOPPED, since=index + 1, timeout=60)
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         text = page.wait_for_text(window, STOPPED)
         self.assertIn("Reload", text)
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
@@ -307,7 +299,7 @@ class KeysTest(RecoveryCase):
         shell = self.start_shell()
         window = shell.wait_for_window()
         self.wait_for_calendar()
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         page.focus(window, 1190, 810)
         page.key("F5")
         self.control.wait_for_request("/calendar", since=mark)
@@ -335,7 +327,7 @@ class KeysTest(RecoveryCase):
         with open(zoom_file) as handle:
             self.assertEqual(handle.read(), "120\n")
 
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         second = self.start_shell(environment)
         window = second.wait_for_window()
         self.wait_for_calendar(since=mark)
@@ -391,7 +383,7 @@ class ContextMenuTest(RecoveryCase):
         shell = self.start_shell(log="debug")
         window = shell.wait_for_window()
         self.control.wait_for_layout("calendar")
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         # A spot of the page with nothing on it: the menu offers Reload alone.
         x11.click(window, 1190, 810, button=3)
         _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")
