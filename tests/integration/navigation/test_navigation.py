@@ -223,14 +223,6 @@ class HostileFrameTest(NavigationCase):
 
 class ExternalOpenBurstTest(NavigationCase):
     FRAMES = 40
-    # A browser that takes its time to start: it records the call, then stays
-    # two seconds, well past the opener's watch.
-    SLOW_LAUNCHER = """#!/usr/bin/python3
-import json, sys, time
-with open(%r, "a", encoding="utf-8") as handle:
-    handle.write(json.dumps({"name": "xdg-open", "argv": sys.argv[1:]}) + "\\n")
-time.sleep(2)
-"""
 
     def ping_while(self, window, until, interval=0.1, timeout=3.0):
         """Pings the window's main loop until `until()` holds; the round trips
@@ -247,13 +239,16 @@ time.sleep(2)
 
     def test_forty_frames_of_another_host_open_one_and_the_window_stays_responsive(self):
         environment = self.new_environment()
-        path = os.path.join(environment.launchers.folder, "xdg-open")
-        with open(path, "w", encoding="utf-8") as handle:
-            handle.write(self.SLOW_LAUNCHER % environment.launchers.record_path)
-        os.chmod(path, 0o755)
+        # A browser that takes its time to start: it records the call, then
+        # stays two seconds, well past the opener's watch.
+        environment.launchers.add("xdg-open", delay=2)
         environment, shell, window, _ = self.open_calendar(environment=environment)
         # Control: the pinger is answered by an idle window.
-        self.assertIsNotNone(x11.MainLoopPinger(window).ping(10), "an idle window answers the ping")
+        pinger = x11.MainLoopPinger(window)
+        try:
+            self.assertIsNotNone(pinger.ping(10), "an idle window answers the ping")
+        finally:
+            pinger.close()
 
         since = len(shell.output())
         self.control.run_in_page("""(function () {

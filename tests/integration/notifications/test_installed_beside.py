@@ -109,7 +109,7 @@ class UpgradeUnderARunningShellTest(InstalledCase):
         # A new web process (as after an end for memory) loads the other
         # build's extension, which finds another protocol and stays inert.
         first = page.wait_for_web_process(shell.pid)
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         os.kill(first, signal.SIGKILL)
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
         self.assertEqual(self.control.run_in_page(BRIDGE), "undefined")

@@ -26,32 +26,34 @@ SESSION_CHANGED = line("INFO", r"notification stream: session changed, reconnect
 
 
 class NotificationCase(ShellTestCase):
-    def start_signed_in(self, daemon=True, user="alice"):
-        """Starts the shell with debug logging, signs in through the login page
-        and waits for the stream that carries the new session."""
-        environment = self.new_environment()
-        self.daemon = self.start_notification_daemon(environment) if daemon else None
-        shell = self.start_shell(environment, log="debug")
+    def start_signed_in(self, daemon=True, user="alice", environment=None, stream=True, daemon_options=None,
+                        **shell_options):
+        """Starts a recording notification daemon (unless `daemon` is false)
+        with `daemon_options` and the shell with debug logging and
+        `shell_options`, signs in through the login page and, unless `stream`
+        is false, waits for the stream that carries the new session."""
+        if environment is None:
+            environment = self.new_environment()
+        self.environment = environment
+        self.daemon = self.start_notification_daemon(environment, **(daemon_options or {})) if daemon else None
+        shell = self.start_shell(environment, log="debug", **shell_options)
         shell.wait_for_window()
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
         token = self.sign_in(user)
-        self.wait_for_stream_with(token)
+        if stream:
+            self.wait_for_stream_with(token)
         return shell, token
 
     def sign_in(self, user):
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         self.control.navigate_page("/login?user=" + user)
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
         return [s for s in self.control.sessions() if s["user"] == user][-1]["token"]
 
     def sign_out(self):
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         self.control.navigate_page("/logout")
         self.control.wait_for_report("flag", lambda r: r["page"] == "calendar", since=mark)
-
-    def last_report(self):
-        reports = self.control.reports()
-        return reports[-1]["seq"] if reports else 0
 
     def wait_for_stream_with(self, token, timeout=90):
         """The open stream whose request carried this session token."""
@@ -260,17 +262,8 @@ DROPPING = line("WARN", r"dropping notifications: the notification daemon has no
 
 
 class BodyMarkupTest(NotificationCase):
-    def start_with_daemon(self, **options):
-        environment = self.new_environment()
-        self.daemon = self.start_notification_daemon(environment, **options)
-        shell = self.start_shell(environment, log="debug")
-        shell.wait_for_window()
-        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
-        self.wait_for_stream_with(self.sign_in("alice"))
-        return environment, shell
-
     def test_a_daemon_that_reads_markup_gets_the_body_escaped_and_the_summary_as_it_is(self):
-        environment, shell = self.start_with_daemon(body_markup=True)
+        self.start_signed_in(daemon_options={"body_markup": True})
         self.control.push_notification("<i>Invitation</i> & more", MARKUP)
         self.control.push_notification("second", "a < b")
         records = self.daemon.wait_for_notifications(2)
@@ -284,20 +277,20 @@ class BodyMarkupTest(NotificationCase):
 
     def test_a_daemon_without_markup_gets_the_body_unchanged_and_a_new_daemon_is_asked_again(self):
         # The daemons below share one record file, in the order they ran.
-        environment, shell = self.start_with_daemon()
+        self.start_signed_in()
         self.control.push_notification("plain", MARKUP)
         self.assertEqual(self.daemon.wait_for_notifications(1)[0]["body"], MARKUP)
 
         # Another daemon takes the name: it reads markup, and is asked.
         self.daemon.stop()
-        self.daemon = self.start_notification_daemon(environment, body_markup=True)
+        self.daemon = self.start_notification_daemon(self.environment, body_markup=True)
         self.control.push_notification("after", MARKUP)
         record = self.daemon.wait_for_notifications(2)[1]
         self.assertEqual((record["summary"], record["body"]), ("after", ESCAPED))
 
         # And back to one that does not.
         self.daemon.stop()
-        self.daemon = self.start_notification_daemon(environment)
+        self.daemon = self.start_notification_daemon(self.environment)
         self.control.push_notification("back", MARKUP)
         self.assertEqual(self.daemon.wait_for_notifications(3)[2]["body"], MARKUP)
         # Once per daemon.
@@ -360,12 +353,7 @@ class TextCapTest(NotificationCase):
 
 class HeldRepliesTest(NotificationCase):
     def test_a_daemon_that_never_answers_holds_a_bounded_number_and_the_stream_goes_on(self):
-        environment = self.new_environment()
-        self.daemon = self.start_notification_daemon(environment, hold_replies=True)
-        shell = self.start_shell(environment, log="debug")
-        shell.wait_for_window()
-        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
-        self.wait_for_stream_with(self.sign_in("alice"))
+        shell, _ = self.start_signed_in(daemon_options={"hold_replies": True})
 
         count = 600  # more than may wait
         mark = len(shell.output())

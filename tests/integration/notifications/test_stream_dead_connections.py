@@ -6,7 +6,6 @@ and the user may sign in while the stream waits signed out.
 Each test prints the seconds it measures as "measured: <what> <seconds>" on
 stderr for the benchmark."""
 
-import socket
 import subprocess
 import threading
 import time
@@ -58,13 +57,7 @@ class DeadConnectionTest(LinkCase):
     def start_streaming(self, settle=3.5):
         """Signed in with a notification daemon; the stream open on HTTP/2
         for `settle` seconds, then its connection made dead. The stream."""
-        environment = self.new_environment()
-        self.daemon = self.start_notification_daemon(environment)
-        shell = self.start_shell(environment, log="debug",
-                                 extra_env={"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address})
-        shell.wait_for_window()
-        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
-        token = self.sign_in("alice")
+        shell, token = self.start_signed_in(daemon=True)
         stream = self.wait_for_stream_with(token)
         self.assertEqual(stream["http_version"], "2")
         shell.wait_for_log(CONNECTED)

@@ -41,19 +41,17 @@ class WakeCase(NotificationCase):
         self.system_bus = SystemBus().start()
         self.addCleanup(self.system_bus.stop)
 
-    def start_signed_in(self, daemon=False, user="alice", extra_env=None, wrapper=(), settings_home=None):
-        """As NotificationCase's, on the private system bus and without a daemon."""
+    def start_signed_in(self, daemon=False, user="alice", extra_env=None, wrapper=(), settings_home=None, **options):
+        """As NotificationCase's, on the private system bus, without a daemon
+        unless asked, and without waiting for the stream; `settings_home`'s
+        desktop settings copied in first."""
         environment = self.new_environment()
         if settings_home is not None:
             shutil.copytree(os.path.join(settings_home, "glib-2.0"),
                             os.path.join(environment.config_home, "glib-2.0"))
-        self.environment = environment
         extra = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address, **(extra_env or {})}
-        shell = self.start_shell(environment, log="debug", extra_env=extra, wrapper=list(wrapper))
-        shell.wait_for_window()
-        self.control.wait_for_report("flag", lambda r: r["page"] == "calendar")
-        token = self.sign_in(user)
-        return shell, token
+        return super().start_signed_in(daemon=daemon, user=user, environment=environment, stream=False,
+                                       extra_env=extra, wrapper=wrapper, **options)
 
     def connections(self):
         return self.control.stream_connections()["connections"]
@@ -119,9 +117,7 @@ class LinkCase(WakeCase):
 
     def setUp(self):
         super().setUp()
-        network_links.remove_link()
-        network_links.add_link()
-        self.addCleanup(network_links.remove_link)
+        network_links.fresh_link(self.addCleanup)
 
 
 class NetworkChangeTest(LinkCase):

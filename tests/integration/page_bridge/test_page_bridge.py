@@ -251,17 +251,13 @@ class SandboxedFrameTest(PageBridgeCase):
     def open_noting_frame(self, name, sandbox):
         """A service page in a new frame that constructs a notification as it
         loads; returns its report (how it went and the origin it saw)."""
-        mark = self.notify_barrier_mark()
+        mark = self.control.last_report_seq()
         self.control.run_in_page(
             "var f = document.createElement('iframe'); f.name = %s; %s"
             " f.src = '/calendar/frame?name=' + f.name + '&notify=' + encodeURIComponent('frame note from ' + f.name);"
             " document.body.appendChild(f); 'ok'"
             % (json.dumps(name), "f.setAttribute('sandbox', %s);" % json.dumps(sandbox) if sandbox is not None else ""))
         return self.control.wait_for_report("frame-notification", lambda r: r["frame"] == name, since=mark)
-
-    def notify_barrier_mark(self):
-        reports = self.control.reports()
-        return reports[-1]["seq"] if reports else 0
 
     def test_a_frame_with_an_opaque_origin_at_a_service_address_is_refused(self):
         _, daemon, shell = self.start_calendar()

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from quillstone_it import network_links, page, paths, x11
+from quillstone_it import network_links, page, paths, processes, x11
 from quillstone_it.service import PORT_LOCK, ServiceProcess, listen_on_service_port
 from quillstone_it.system_bus import SystemBus
 from quillstone_it.testcase import ShellTestCase
@@ -91,14 +91,6 @@ class RecoveryCase(ShellTestCase):
         return self.control.wait_for_report(
             "flag", lambda r: r["page"] == "calendar" and r["frame"] == "top", since=since, timeout=timeout)
 
-    def last_report(self):
-        reports = self.control.reports()
-        return reports[-1]["seq"] if reports else 0
-
-    def last_request(self):
-        requests = self.control.requests()
-        return requests[-1]["seq"] if requests else 0
-
 
 class ServiceDownTest(RecoveryCase):
     service_options = None
@@ -145,10 +137,7 @@ class ResumeRetriesTheFailedPageTest(RecoveryCase):
         # taken for the network coming back would retry nothing.
         self.assertTrue(network_links.in_private_network(),
                         "needs the private network of run-headless --private-network for its default route")
-        network_links.remove_link()
-        network_links.add_link()
-        self.addCleanup(network_links.remove_link)
-        network_links.add_default_route()
+        network_links.fresh_link(self.addCleanup, default_route=True)
 
     def test_a_resume_retries_at_once_what_the_timer_would_retry_16_s_later(self):
         system_bus = SystemBus().start()
@@ -196,7 +185,7 @@ class ReloadBeforeTheErrorPageTest(RecoveryCase):
         page.key("--delay", "0", "ctrl+r", "ctrl+r", "ctrl+r")
         shell.wait_for_log(r"DEBUG quillstone_desktop_lib: page load failed ")
         self.service.start()
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         page.key("ctrl+r")
         self.wait_for_calendar(since=mark)
 
@@ -205,7 +194,7 @@ class ReloadBeforeTheErrorPageTest(RecoveryCase):
         x11.run("xdotool", "type", "--delay", "30", "unsaved")
         draft = "document.getElementById('draft').value"
         self.control.wait_until(lambda: self.control.run_in_page(draft) == "unsaved", 30, "the draft typed")
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         since = len(shell.output())
         time.sleep(self.LONGEST_RETRY)
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
@@ -220,30 +209,19 @@ class StoppedWebProcessTest(RecoveryCase):
         self.wait_for_calendar()
 
         first = page.wait_for_web_process(shell.pid)
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         os.kill(first, signal.SIGKILL)
         index, _ = shell.wait_for_log(WEB_CONTENT_STOPPED)
         self.wait_for_calendar(since=mark)
 
         second = page.wait_for_web_process(shell.pid, other_than=[first])
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         os.kill(second, signal.SIGKILL)
         shell.wait_for_log(WEB_CONTENT_STOPPED, since=index + 1)
         text = page.wait_for_text(window, STOPPED)
         self.assertIn("Reload", text)
         # The second stop loaded nothing from the service.
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
-
-
-def resident_mb(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0
 
 
 class MemoryLimitTest(RecoveryCase):
@@ -260,12 +238,12 @@ class MemoryLimitTest(RecoveryCase):
         peak = 0
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline and os.path.exists(f"/proc/{grown}"):
-            peak = max(peak, resident_mb(grown))
+            peak = max(peak, processes.resident_mb(grown))
             if any(re.search(MEMORY_END, line) for line in shell.output()):
                 break
             time.sleep(0.1)
-        mark = self.last_report()
-        index, _ = shell.wait_for_log(MEMORY_END)
+        mark = self.control.last_report_seq()
+        shell.wait_for_log(MEMORY_END)
         # Ended near its budget (with the engine's libraries on top and up to
         # one look's growth past it), far below what it would have reached;
         # the benchmark measures how near.
@@ -288,7 +266,7 @@ class MemoryLimitTest(RecoveryCase):
         window = shell.wait_for_window()
         index, _ = shell.wait_for_log(MEMORY_END, timeout=120)
         shell.wait_for_log(MEMORY_STOPPED, since=index + 1, timeout=60)
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         text = page.wait_for_text(window, STOPPED)
         self.assertIn("Reload", text)
         self.assertEqual(self.control.requests(path="/calendar", since=mark), [])
@@ -303,13 +281,13 @@ class MemoryLimitTest(RecoveryCase):
         # Measured once the page has settled: its process still grows for a
         # while after the load, the more so on a busy machine.
         time.sleep(10)
-        start = resident_mb(first)
+        start = processes.resident_mb(first)
         # A few of the engine's looks at the page's memory (one every 10 s).
         time.sleep(25)
         self.assertEqual(page.web_process_pids(shell.pid), [first])
         result = self.control.run_in_page("window.__kept + ' ' + window.scrollY")
         self.assertEqual(result, "still here 120")
-        self.assertLess(resident_mb(first), start * 1.1 + 10)
+        self.assertLess(processes.resident_mb(first), start * 1.1 + 10)
         output = "\n".join(shell.output())
         self.assertNotIn("memory", output)
         self.assertNotIn("web content stopped", output)
@@ -321,7 +299,7 @@ class KeysTest(RecoveryCase):
         shell = self.start_shell()
         window = shell.wait_for_window()
         self.wait_for_calendar()
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         page.focus(window, 1190, 810)
         page.key("F5")
         self.control.wait_for_request("/calendar", since=mark)
@@ -349,7 +327,7 @@ class KeysTest(RecoveryCase):
         with open(zoom_file) as handle:
             self.assertEqual(handle.read(), "120\n")
 
-        mark = self.last_report()
+        mark = self.control.last_report_seq()
         second = self.start_shell(environment)
         window = second.wait_for_window()
         self.wait_for_calendar(since=mark)
@@ -405,7 +383,7 @@ class ContextMenuTest(RecoveryCase):
         shell = self.start_shell(log="debug")
         window = shell.wait_for_window()
         self.control.wait_for_layout("calendar")
-        mark = self.last_request()
+        mark = self.control.last_request_seq()
         # A spot of the page with nothing on it: the menu offers Reload alone.
         x11.click(window, 1190, 810, button=3)
         _, match = shell.wait_for_log(r"DEBUG quillstone_desktop_lib: context menu actions=(\S+)$")

@@ -8,7 +8,7 @@ import re
 import time
 import unittest
 
-from quillstone_it import paths
+from quillstone_it import paths, processes
 from quillstone_it.testcase import ShellTestCase
 
 TARGET = "quillstone_desktop_lib"
@@ -16,32 +16,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 UNPRIVILEGED_UID = 1000
 SANDBOX_WARNING = re.compile(r" WARN " + TARGET + r": web content sandbox (?P<what>turned off|unavailable, running "
                              r"web content without it) reason=(?P<reason>.*) remedy=(?P<remedy>.*)$")
-
-
-def children(pid):
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as handle:
-                found += [int(child) for child in handle.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def descendants(pid):
-    result = []
-    for child in children(pid):
-        result += [child] + descendants(child)
-    return result
-
-
-def command_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm", encoding="utf-8") as handle:
-            return handle.read().strip()
-    except OSError:
-        return ""
 
 
 def namespaces(pid):
@@ -58,7 +32,8 @@ class SandboxCase(ShellTestCase):
     def web_process(self, shell, timeout=30):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = [pid for pid in descendants(shell.pid) if command_name(pid).startswith("WebKitWebProces")]
+            found = [pid for pid in processes.descendants(shell.pid)
+                     if processes.command_name(pid).startswith("WebKitWebProces")]
             if found:
                 return found[0]
             time.sleep(0.2)

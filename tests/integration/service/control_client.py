@@ -87,6 +87,11 @@ class ServiceControl:
     def requests(self, path=None, prefix=None, since=0):
         return self.call("requests", query={"path": path, "prefix": prefix, "since": since})
 
+    def last_request_seq(self):
+        """The latest recorded request's seq (0 with none): a mark to look for later ones from."""
+        requests = self.requests()
+        return requests[-1]["seq"] if requests else 0
+
     def wait_for_request(self, path=None, prefix=None, predicate=None, since=0, timeout=60):
         def probe():
             for entry in self.requests(path=path, prefix=prefix, since=since):
@@ -100,6 +105,11 @@ class ServiceControl:
 
     def reports(self, kind=None, since=0):
         return self.call("reports", query={"kind": kind, "since": since})
+
+    def last_report_seq(self):
+        """The latest page report's seq (0 with none): a mark to wait for later ones from."""
+        reports = self.reports()
+        return reports[-1]["seq"] if reports else 0
 
     def wait_for_report(self, kind=None, predicate=None, since=0, timeout=60):
         def probe():

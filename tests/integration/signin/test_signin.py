@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from quillstone_it import paths, x11
+from quillstone_it import paths, processes, x11
 from quillstone_it.processes import terminate
 from quillstone_it.testcase import ShellTestCase
 
@@ -27,25 +27,6 @@ def xdg_mime_default(environment):
     return result.stdout.strip()
 
 
-def descendants(pid):
-    """The process ids below `pid`, read from /proc."""
-    children = {}
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                with open(f"/proc/{name}/stat", encoding="utf-8") as handle:
-                    parent = int(handle.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                continue
-            children.setdefault(parent, []).append(int(name))
-    found, queue = [], [pid]
-    while queue:
-        for child in children.get(queue.pop(), []):
-            found.append(child)
-            queue.append(child)
-    return found
-
-
 def exe_of(pid):
     try:
         return os.path.realpath(f"/proc/{pid}/exe")
@@ -55,7 +36,7 @@ def exe_of(pid):
 
 def terminate_tree(process):
     """Ends what a launcher started, by process id, then the launcher itself."""
-    for pid in reversed(descendants(process.pid)):
+    for pid in reversed(processes.descendants(process.pid)):
         try:
             os.kill(pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -175,7 +156,7 @@ class SchemeRegistrationTest(SignInCase):
         report = self.top_frame_report("claim")
         self.assertEqual(report["url"], ORIGIN + "/auth/desktop/claim?code=" + code)
         self.assertEqual(self.control.claims(), [{"code": code, "query": "code=" + code}])
-        started = [pid for pid in descendants(opener.pid) if exe_of(pid) == binary]
+        started = [pid for pid in processes.descendants(opener.pid) if exe_of(pid) == binary]
         self.assertEqual(len(started), 1, started)
         window = x11.find_window(pid=started[0])
         # The second start has registered too (its scheme registration runs

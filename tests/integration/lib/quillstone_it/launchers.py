@@ -12,9 +12,10 @@ import time
 LAUNCHER_NAMES = ("xdg-open", "gio", "gnome-open", "kde-open6", "kde-open5", "kde-open", "powershell.exe")
 
 SCRIPT = """#!/usr/bin/python3
-import json, sys
+import json, sys, time
 with open({record!r}, "a", encoding="utf-8") as handle:
     handle.write(json.dumps({{"name": {name!r}, "argv": sys.argv[1:]}}) + "\\n")
+time.sleep({delay})
 sys.exit({status})
 """
 
@@ -27,10 +28,12 @@ class FakeLaunchers:
         for name in names:
             self.add(name, status=1 if name in failing else 0)
 
-    def add(self, name, status=0):
+    def add(self, name, status=0, delay=0):
+        """The launcher `name`, exiting with `status` `delay` seconds after it
+        recorded its call (as a program that takes its time to start)."""
         path = os.path.join(self.folder, name)
         with open(path, "w", encoding="utf-8") as handle:
-            handle.write(SCRIPT.format(record=self.record_path, name=name, status=status))
+            handle.write(SCRIPT.format(record=self.record_path, name=name, status=status, delay=delay))
         os.chmod(path, 0o755)
 
     def remove(self, name):

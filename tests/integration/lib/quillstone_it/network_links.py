@@ -36,6 +36,17 @@ def remove_link():
     ip("link", "del", LINK, check=False)  # takes its peer and its routes along
 
 
+def fresh_link(add_cleanup, default_route=False):
+    """The link as new (one that an earlier run left behind removed first),
+    with the default route through it if asked; `add_cleanup` is given its
+    removal."""
+    remove_link()
+    add_link()
+    add_cleanup(remove_link)
+    if default_route:
+        add_default_route()
+
+
 def connections_of(pid, port):
     """The local ports of the established TCP connections that process `pid`
     holds to `port` on this host (another process's, such as the web view's

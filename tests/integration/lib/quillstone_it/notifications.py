@@ -2,12 +2,11 @@
 
 import json
 import os
-import select
 import subprocess
 import time
 
 from . import paths
-from .processes import terminate
+from .processes import start_until_ready, terminate
 
 
 class NotificationDaemon:
@@ -26,13 +25,7 @@ class NotificationDaemon:
             command.append("--body-markup")
         if self.hold_replies:
             command.append("--hold-replies")
-        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
-        line = self.process.stdout.readline().decode().strip() if ready else ""
-        if line != "ready":
-            self.stop()
-            raise RuntimeError("the notification daemon did not start: " + line)
+        self.process = start_until_ready(command, "the notification daemon", timeout, stderr=subprocess.PIPE)
         return self
 
     def stop(self):

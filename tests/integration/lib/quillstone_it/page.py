@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-from . import paths, x11
+from . import paths, processes, x11
 
 # Reads the X clipboard with the toolkit (the system Python has it).
 _READ_CLIPBOARD = """
@@ -56,43 +56,13 @@ def wait_for_text(window, needle, timeout=60):
     raise AssertionError(f"the page never showed {needle!r}; last text: {text!r}")
 
 
-def _children(pid):
-    found = []
-    task = f"/proc/{pid}/task"
-    try:
-        threads = os.listdir(task)
-    except OSError:
-        return found
-    for thread in threads:
-        try:
-            with open(f"{task}/{thread}/children") as handle:
-                found += [int(p) for p in handle.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def _process_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as handle:
-            return handle.read().strip()
-    except OSError:
-        return ""
-
-
 def web_process_pids(shell_pid):
     """The web content processes under the shell, however deep (a sandbox
     puts them under helper processes, whose command lines name the web
     process too: the process's own name tells them apart)."""
-    found, queue = [], [shell_pid]
-    while queue:
-        pid = queue.pop()
-        for child in _children(pid):
-            # The kernel keeps the name's first 15 characters.
-            if _process_name(child) == "WebKitWebProcess"[:15]:
-                found.append(child)
-            queue.append(child)
-    return found
+    # The kernel keeps the name's first 15 characters.
+    return [pid for pid in processes.descendants(shell_pid)
+            if processes.command_name(pid) == "WebKitWebProcess"[:15]]
 
 
 def wait_for_web_process(shell_pid, other_than=(), timeout=60):

@@ -3,14 +3,13 @@ end reading the desktop's settings from a key file) and a stand-in for the
 newer Settings interface."""
 
 import os
-import select
 import subprocess
 import time
 
 from gi.repository import Gio, GLib
 
 from . import paths
-from .processes import terminate
+from .processes import start_until_ready, terminate
 
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 GTK_BACK_END_NAME = "org.freedesktop.impl.portal.desktop.gtk"
@@ -79,14 +78,9 @@ class SettingsPortal:
         self.process = None
 
     def start(self, timeout=30):
-        self.process = subprocess.Popen(
+        self.process = start_until_ready(
             [paths.PYTHON, SETTINGS_PORTAL, self.record_path, str(PORTAL_SCHEMES[self.color_scheme])],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
-        line = self.process.stdout.readline().decode().strip() if ready else ""
-        if line != "ready":
-            self.stop()
-            raise RuntimeError("the settings portal did not start: " + line)
+            "the settings portal", timeout)
         return self
 
     def calls(self):
